@@ -1,0 +1,73 @@
+#pragma once
+// Preferences store: typed key/value pairs (int, float, string) kept in one SQLite file under the data directory.
+//
+// Every Set/Delete/DeleteAll is committed before it returns, so a write that returned survives the process being
+// killed at any moment. A file that is not a usable store is moved aside with one error line and the game carries
+// on with an empty store; if no file can be created at all, the preferences live in memory for the session.
+// Used from the main thread only.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+class Preferences {
+public:
+    enum class Kind { Int, Float, String };
+    using Value = std::variant<int, float, std::string>;
+
+    // An observed change: op is "set", "delete", "deleteAll" or "save"; kind and value are set only for "set".
+    // The views are valid only during the observer call.
+    struct Change {
+        std::string_view op;
+        std::string_view key;
+        std::optional<Kind> kind;
+        std::optional<Value> value;
+    };
+
+    // Opens or creates the store, creating missing parent directories. Never throws for a bad or unwritable file.
+    explicit Preferences(std::filesystem::path file);
+    ~Preferences();
+    Preferences(const Preferences&) = delete;
+    Preferences& operator=(const Preferences&) = delete;
+
+    // A key that is absent or holds another kind gives the default.
+    int GetInt(const std::string& key, int defaultValue = 0) const;
+    float GetFloat(const std::string& key, float defaultValue = 0.f) const;
+    std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
+
+    // A Set of another kind than the stored one replaces the key's kind.
+    void SetInt(const std::string& key, int value);
+    void SetFloat(const std::string& key, float value);
+    void SetString(const std::string& key, const std::string& value);
+
+    bool HasKey(const std::string& key) const;
+    void DeleteKey(const std::string& key);
+    void DeleteAll();
+
+    // Every write is already durable; Save folds the write-ahead journal back into the main file.
+    void Save();
+
+    std::optional<Kind> KindOf(const std::string& key) const;
+    std::vector<std::string> Keys() const;  // sorted bytewise
+    const std::filesystem::path& File() const { return m_file; }
+
+    // Called after each successful Set, DeleteKey, DeleteAll and Save. The observer may use this store.
+    void SetObserver(std::function<void(const Change&)> observer);
+
+    static std::string_view KindName(Kind kind);  // "int", "float", "string"
+
+private:
+    struct Impl;
+    void Notify(const Change& change);
+
+    std::filesystem::path m_file;
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace engine
