@@ -1,0 +1,68 @@
+// Preferences store throughput: durable writes (each one its own committed transaction) and reads.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/Preferences.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+// A fresh store file in its own temp directory, removed afterwards.
+struct BenchStore {
+    explicit BenchStore(const std::string& name)
+        : dir(fs::temp_directory_path() / ("velora-prefs-bench-" + name + "-" + std::to_string(getpid()))) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~BenchStore() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    fs::path dir;
+};
+
+constexpr int kKeys = 1024;  // a power of two, well above what a game keeps
+
+std::vector<std::string> MakeKeys() {
+    std::vector<std::string> keys;
+    for (int i = 0; i < kKeys; ++i) keys.push_back("settings.key" + std::to_string(i));
+    return keys;
+}
+
+void BM_PreferencesSetInt(benchmark::State& state) {
+    BenchStore store("set");
+    auto keys = MakeKeys();
+    {
+        engine::Preferences prefs(store.dir / "prefs.db");
+        int i = 0;
+        for (auto _ : state) {
+            prefs.SetInt(keys[size_t(i) & (kKeys - 1)], i);
+            ++i;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+// Wall-clock time: the cost of a durable write is mostly the file system, not the CPU.
+BENCHMARK(BM_PreferencesSetInt)->MinTime(1.0)->UseRealTime();
+
+void BM_PreferencesGetInt(benchmark::State& state) {
+    BenchStore store("get");
+    auto keys = MakeKeys();
+    {
+        engine::Preferences prefs(store.dir / "prefs.db");
+        for (int i = 0; i < kKeys; ++i) prefs.SetInt(keys[size_t(i)], i);
+        int i = 0;
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(prefs.GetInt(keys[size_t(i) & (kKeys - 1)]));
+            ++i;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PreferencesGetInt);
+
+}  // namespace
