@@ -1,0 +1,190 @@
+#include "framework/EventPool.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/Log.h"
+
+namespace framework {
+
+EventPool::EventPool(const std::atomic<std::uint64_t>& frameCounter) : m_frameCounter(&frameCounter) {}
+
+EventPool::~EventPool() { Shutdown(); }
+
+void EventPool::Subscribe(int id, const EventHandler& handler) {
+    if (!handler) {
+        engine::Log::Error("EventPool: cannot subscribe an empty handler to event {}", id);
+        return;
+    }
+    HandlerList& list = m_handlers[id];
+    for (const Entry& entry : list.entries) {
+        if (!entry.removed && entry.handler == handler) {
+            engine::Log::Warning("EventPool: handler is already subscribed to event {}", id);
+            return;
+        }
+    }
+    // Appended behind the entries a running delivery iterates over, so it joins with the next event.
+    list.entries.push_back(Entry{handler, false});
+    ++list.live;
+}
+
+void EventPool::Unsubscribe(int id, const EventHandler& handler) {
+    auto it = m_handlers.find(id);
+    if (it != m_handlers.end()) {
+        auto& entries = it->second.entries;
+        auto found = std::find_if(entries.begin(), entries.end(),
+                                  [&](const Entry& entry) { return !entry.removed && entry.handler == handler; });
+        if (found != entries.end()) {
+            --it->second.live;
+            if (m_depth > 0) {
+                // A delivery is walking these entries by index: mark now, erase when it is over.
+                found->removed = true;
+                m_hasRemoved = true;
+            } else {
+                entries.erase(found);
+                if (entries.empty()) m_handlers.erase(it);
+            }
+            return;
+        }
+    }
+    engine::Log::Warning("EventPool: handler is not subscribed to event {}", id);
+}
+
+bool EventPool::Check(int id, const EventHandler& handler) const {
+    auto it = m_handlers.find(id);
+    if (it == m_handlers.end()) return false;
+    return std::any_of(it->second.entries.begin(), it->second.entries.end(),
+                       [&](const Entry& entry) { return !entry.removed && entry.handler == handler; });
+}
+
+int EventPool::Count(int id) const {
+    auto it = m_handlers.find(id);
+    return it == m_handlers.end() ? 0 : it->second.live;
+}
+
+void EventPool::Fire(void* sender, GameEventArgs* e) {
+    if (!e) {
+        engine::Log::Error("EventPool: cannot fire a null event");
+        return;
+    }
+    std::lock_guard lock(m_queueMutex);
+    // Stamped under the lock so that stamps never decrease along the queue.
+    m_queue.push_back(Queued{sender, e, m_frameCounter->load(std::memory_order_acquire)});
+}
+
+void EventPool::FireNow(void* sender, GameEventArgs* e) {
+    if (!e) {
+        engine::Log::Error("EventPool: cannot fire a null event");
+        return;
+    }
+    Deliver(sender, e);
+}
+
+void EventPool::Update() {
+    if (m_updating) {
+        engine::Log::Warning("EventPool: Update called while events are being delivered; ignored");
+        return;
+    }
+    const std::uint64_t now = m_frameCounter->load(std::memory_order_acquire);
+    {
+        std::lock_guard lock(m_queueMutex);
+        if (m_queue.empty()) return;
+        auto due = std::partition_point(m_queue.begin(), m_queue.end(),
+                                        [now](const Queued& q) { return q.frame < now; });
+        if (due == m_queue.begin()) return;
+        if (due == m_queue.end()) {
+            m_delivering.swap(m_queue);  // both buffers keep their capacity from frame to frame
+        } else {
+            m_delivering.assign(m_queue.begin(), due);
+            m_queue.erase(m_queue.begin(), due);
+        }
+    }
+
+    m_updating = true;
+    for (const Queued& q : m_delivering) {
+        if (m_stopDelivery)
+            ReferencePool::Release(q.event);
+        else
+            Deliver(q.sender, q.event);
+    }
+    m_delivering.clear();
+    m_updating = false;
+    m_stopDelivery = false;
+}
+
+void EventPool::Deliver(void* sender, GameEventArgs* e) {
+    if (m_observer) {
+        try {
+            m_observer(sender, *e);
+        } catch (const std::exception& ex) {
+            engine::Log::Error("EventPool: the observer of {} threw: {}", e->Name(), ex.what());
+        } catch (...) {
+            engine::Log::Error("EventPool: the observer of {} threw an unknown exception", e->Name());
+        }
+    }
+
+    auto it = m_handlers.find(e->Id());
+    if (it != m_handlers.end() && it->second.live > 0) {
+        // Map nodes stay put while handlers subscribe to other ids, and entries are only appended or marked
+        // while m_depth > 0, so the list and the first `count` indices remain valid throughout.
+        HandlerList& list = it->second;
+        const std::size_t count = list.entries.size();
+        ++m_depth;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (list.entries[i].removed) continue;
+            // A copy: the handler may subscribe and so move the entries.
+            const EventHandler handler = list.entries[i].handler;
+            try {
+                handler(sender, *e);
+            } catch (const std::exception& ex) {
+                engine::Log::Error("EventPool: a handler of {} threw: {}", e->Name(), ex.what());
+            } catch (...) {
+                engine::Log::Error("EventPool: a handler of {} threw an unknown exception", e->Name());
+            }
+        }
+        --m_depth;
+        if (m_depth == 0 && m_hasRemoved) EraseRemoved();
+    }
+    ReferencePool::Release(e);
+}
+
+void EventPool::EraseRemoved() {
+    for (auto it = m_handlers.begin(); it != m_handlers.end();) {
+        std::erase_if(it->second.entries, [](const Entry& entry) { return entry.removed; });
+        if (it->second.entries.empty())
+            it = m_handlers.erase(it);
+        else
+            ++it;
+    }
+    m_hasRemoved = false;
+}
+
+void EventPool::SetObserver(Observer observer) { m_observer = std::move(observer); }
+
+void EventPool::Shutdown() {
+    std::vector<Queued> pending;
+    {
+        std::lock_guard lock(m_queueMutex);
+        pending.swap(m_queue);
+    }
+    for (const Queued& q : pending) ReferencePool::Release(q.event);
+    if (m_updating) m_stopDelivery = true;
+
+    if (m_depth > 0) {
+        for (auto& [id, list] : m_handlers) {
+            for (Entry& entry : list.entries) entry.removed = true;
+            list.live = 0;
+        }
+        m_hasRemoved = true;
+    } else {
+        m_handlers.clear();
+        m_hasRemoved = false;
+    }
+}
+
+std::size_t EventPool::QueuedCount() const {
+    std::lock_guard lock(m_queueMutex);
+    return m_queue.size();
+}
+
+}  // namespace framework
