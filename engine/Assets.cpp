@@ -1,0 +1,127 @@
+#include "engine/Assets.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+
+namespace engine {
+
+Assets::Assets(std::filesystem::path root) : m_root(std::move(root)) {}
+
+Assets::~Assets() = default;
+
+std::filesystem::path Assets::Resolve(const std::string& path) const { return m_root / path; }
+
+bool Assets::Exists(const std::string& path) const {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(Resolve(path), ec);
+}
+
+std::string Assets::ReadFile(const std::string& path) const {
+    if (path.empty() || path.find("..") != std::string::npos || path.front() == '/')
+        throw AssetError("asset path '" + path + "': expected a relative path inside the assets folder");
+    std::filesystem::path file = Resolve(path);
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw AssetError(file.string() + ": cannot be read (missing or not accessible)");
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) throw AssetError(file.string() + ": read error");
+    return ss.str();
+}
+
+nlohmann::json Assets::ReadJson(const std::string& path) const {
+    std::string text = ReadFile(path);
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        // The parser reports the byte offset; turn it into a line and a column.
+        size_t offset = std::min<size_t>(e.byte, text.size());
+        size_t line = 1, column = 1;
+        for (size_t i = 0; i + 1 < offset; ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        throw AssetError(Resolve(path).string() + ":" + std::to_string(line) + ":" + std::to_string(column) +
+                         ": not valid JSON (" + e.what() + ")");
+    }
+}
+
+std::shared_ptr<const TextAsset> Assets::Text(const std::string& path) {
+    auto it = m_texts.find(path);
+    if (it != m_texts.end()) return it->second;
+    auto asset = std::make_shared<TextAsset>();
+    asset->path = path;
+    asset->name = std::filesystem::path(path).stem().string();
+    asset->text = ReadFile(path);
+    m_texts[path] = asset;
+    return asset;
+}
+
+SceneObject* Assets::Template(const std::string& path) {
+    auto it = m_templates.find(path);
+    if (it != m_templates.end()) return it->second.get();
+    std::string file = path + ".json";
+    if (m_loadingTemplates.count(path)) throw AssetError(Resolve(file).string() + ": template refers to itself");
+    m_loadingTemplates.insert(path);
+    struct Done {
+        std::set<std::string>& set;
+        const std::string& path;
+        ~Done() { set.erase(path); }
+    } done{m_loadingTemplates, path};
+    nlohmann::json doc = ReadJson(file);
+    if (!doc.is_object() || !doc.contains("object") || !doc["object"].is_object())
+        throw AssetError(Resolve(file).string() + ": expected an object with member \"object\" (the template's root)");
+    auto roots = ReadObjectFile(*this, Resolve(file).string(), nlohmann::json::array({doc["object"]}), "/object");
+    SceneObject* root = roots.front().get();
+    m_templates[path] = std::move(roots.front());
+    return root;
+}
+
+void Assets::ClearTemplates() { m_templates.clear(); }
+
+void Assets::LoadProject() {
+    m_project = ProjectSettings{};
+    if (!Exists("Project.json")) return;
+    nlohmann::json doc = ReadJson("Project.json");
+    std::string file = Resolve("Project.json").string();
+    auto fail = [&](const std::string& where, const std::string& expected) {
+        throw AssetError(file + ": " + where + ": expected " + expected);
+    };
+    if (!doc.is_object()) fail("/", "an object");
+    if (doc.contains("scenes")) {
+        if (!doc["scenes"].is_array()) fail("/scenes", "an array of scene names");
+        for (size_t i = 0; i < doc["scenes"].size(); ++i) {
+            if (!doc["scenes"][i].is_string()) fail("/scenes/" + std::to_string(i), "a scene name");
+            m_project.scenes.push_back(doc["scenes"][i].get<std::string>());
+        }
+    }
+    if (doc.contains("layers")) {
+        if (!doc["layers"].is_object()) fail("/layers", "an object of layer name to id");
+        for (auto& [name, id] : doc["layers"].items()) {
+            if (!id.is_number_integer() || id.get<int>() < 0 || id.get<int>() > 31) fail("/layers/" + name, "a layer id from 0 to 31");
+            m_project.layers[name] = id.get<int>();
+        }
+    }
+    if (doc.contains("quality")) {
+        if (!doc["quality"].is_array() || doc["quality"].empty()) fail("/quality", "a non-empty array of quality level names");
+        m_project.quality.clear();
+        for (auto& q : doc["quality"]) {
+            if (!q.is_string()) fail("/quality", "quality level names");
+            m_project.quality.push_back(q.get<std::string>());
+        }
+        m_project.defaultQuality = int(m_project.quality.size()) - 1;
+    }
+    if (doc.contains("defaultQuality")) {
+        if (!doc["defaultQuality"].is_number_integer()) fail("/defaultQuality", "an integer");
+        m_project.defaultQuality = doc["defaultQuality"].get<int>();
+    }
+}
+
+}  // namespace engine

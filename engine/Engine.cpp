@@ -1,0 +1,471 @@
+#include "engine/Engine.h"
+
+#include <algorithm>
+
+#include "engine/Log.h"
+#include "engine/Preferences.h"
+#include "engine/Trace.h"
+#include "engine/TypeRegistry.h"
+
+namespace engine {
+
+namespace {
+Engine* g_current = nullptr;
+const std::vector<std::pair<std::string, int>> kBuiltinLayers{
+    {"Default", 0}, {"TransparentFX", 1}, {"Ignore Raycast", 2}, {"Water", 4}, {"UI", 5}};
+}  // namespace
+
+Engine::Engine(EngineOptions options)
+    : m_options(std::move(options)), m_assets(m_options.assetsDir), m_scheduler(m_time) {
+    if (g_current) Log::Error("A second engine was created while one is running; the newer one is current");
+    g_current = this;
+    try {
+        m_assets.LoadProject();
+    } catch (const AssetError& e) {
+        Log::Error("Project settings not loaded: {0}", e.what());
+    }
+    m_quality.SetNames(m_assets.Project().quality);
+    m_quality.SetLevel(m_assets.Project().defaultQuality);
+    std::filesystem::path prefsFile = m_options.dataDir.empty() ? std::filesystem::path(":memory:") : m_options.dataDir / "prefs.db";
+    m_prefs = std::make_unique<Preferences>(prefsFile);
+    m_scenes = std::make_unique<SceneManager>(*this);
+}
+
+Engine::~Engine() {
+    m_scheduler.StopEverything();
+    m_scenes->UnloadAll();
+    m_scheduler.StopEverything();
+    m_scenes.reset();
+    m_assets.ClearTemplates();
+    m_physics.reset();
+    m_prefs.reset();
+    if (g_current == this) g_current = nullptr;
+}
+
+Engine& Engine::Get() { return *g_current; }
+Engine* Engine::TryGet() { return g_current; }
+
+int Engine::NameToLayer(std::string_view name) const {
+    for (auto& [n, id] : kBuiltinLayers)
+        if (n == name) return id;
+    auto& layers = m_assets.Project().layers;
+    auto it = layers.find(std::string(name));
+    return it == layers.end() ? -1 : it->second;
+}
+
+std::string Engine::LayerToName(int layer) const {
+    for (auto& [n, id] : kBuiltinLayers)
+        if (id == layer) return n;
+    for (auto& [n, id] : m_assets.Project().layers)
+        if (id == layer) return n;
+    return {};
+}
+
+// ---- the frame ----------------------------------------------------------------------------------------------
+
+void Engine::Frame(double realDelta) {
+    m_time.BeginFrame(realDelta);
+    m_input.BeginFrame();
+    DeliverMessages();
+    RunStarts();
+    RunFixedSteps();
+    RunUpdates();
+    m_scheduler.RunCalls();
+    m_scheduler.RunRoutines();
+    m_scenes->StepAsync();
+    m_scheduler.RunFrameEnd();
+    ProcessDestroys();
+    m_scenes->ProcessPending();
+    ProcessDestroys();
+    CompactLists();
+}
+
+void Engine::RunStarts() {
+    // Starts may enable further components; those start in this pass as well.
+    for (int round = 0; round < 16 && !m_pendingStart.empty(); ++round) {
+        auto pending = std::move(m_pendingStart);
+        m_pendingStart.clear();
+        for (auto& ref : pending) {
+            Component* c = ref.Get();
+            if (!c) continue;
+            c->m_startQueued = false;
+            if (c->m_started || !c->m_live) continue;
+            c->m_started = true;
+            c->Start();
+            if (c->m_live && !c->m_destroying) AddToLists(*c);
+        }
+    }
+}
+
+void Engine::RunFixedSteps() {
+    while (m_time.FixedStepDue()) {
+        m_time.ConsumeFixedStep();
+        ++m_iterating;
+        size_t count = m_fixed.size();
+        for (size_t i = 0; i < count; ++i)
+            if (Component* c = m_fixed[i]) c->FixedUpdate();
+        --m_iterating;
+        if (m_physics) m_physics->Step(m_time.FixedDeltaTime());
+    }
+}
+
+void Engine::RunUpdates() {
+    ++m_iterating;
+    size_t count = m_update.size();
+    for (size_t i = 0; i < count; ++i)
+        if (Component* c = m_update[i]) c->Update();
+    --m_iterating;
+}
+
+void Engine::CompactLists() {
+    if (m_iterating) return;
+    auto compact = [](std::vector<Component*>& list, size_t& holes, int Component::*slot) {
+        if (holes == 0 || holes * 4 < list.size()) return;
+        size_t out = 0;
+        for (size_t i = 0; i < list.size(); ++i)
+            if (Component* c = list[i]) {
+                c->*slot = int(out);
+                list[out++] = c;
+            }
+        list.resize(out);
+        holes = 0;
+    };
+    compact(m_update, m_updateHoles, &Component::m_updateSlot);
+    compact(m_fixed, m_fixedHoles, &Component::m_fixedSlot);
+}
+
+void Engine::AddToLists(Component& c) {
+    if ((c.m_hooks & HookUpdate) && c.m_updateSlot < 0) {
+        c.m_updateSlot = int(m_update.size());
+        m_update.push_back(&c);
+    }
+    if ((c.m_hooks & HookFixedUpdate) && c.m_fixedSlot < 0) {
+        c.m_fixedSlot = int(m_fixed.size());
+        m_fixed.push_back(&c);
+    }
+}
+
+void Engine::RemoveFromLists(Component& c) {
+    if (c.m_updateSlot >= 0) {
+        m_update[size_t(c.m_updateSlot)] = nullptr;
+        c.m_updateSlot = -1;
+        ++m_updateHoles;
+    }
+    if (c.m_fixedSlot >= 0) {
+        m_fixed[size_t(c.m_fixedSlot)] = nullptr;
+        c.m_fixedSlot = -1;
+        ++m_fixedHoles;
+    }
+}
+
+// ---- lifecycle ----------------------------------------------------------------------------------------------
+
+void Engine::Awaken(Component& c) {
+    if (c.m_awoken) return;
+    c.m_awoken = true;
+    c.Awake();
+}
+
+void Engine::Enable(Component& c) {
+    if (c.m_live || !c.m_enabled || c.m_destroying || !c.m_awoken) return;
+    if (!c.m_object->ActiveInHierarchy()) return;
+    c.m_live = true;
+    c.OnEnable();
+    if (!c.m_live) return;  // disabled from its own OnEnable
+    if (c.m_started) {
+        AddToLists(c);
+    } else if (!c.m_startQueued) {
+        c.m_startQueued = true;
+        m_pendingStart.emplace_back(&c);
+    }
+}
+
+void Engine::Disable(Component& c) {
+    if (!c.m_live) return;
+    c.m_live = false;
+    RemoveFromLists(c);
+    c.OnDisable();
+}
+
+void Engine::Collect(SceneObject& root, std::vector<SceneObject*>& out) {
+    out.push_back(&root);
+    for (auto& child : root.m_children) Collect(*child, out);
+}
+
+void Engine::ActivateTree(SceneObject& root) {
+    // Top-down, each component Awake then OnEnable, over the objects active in the hierarchy.
+    std::vector<Ref<SceneObject>> objects;
+    root.ForEachInTree([&](SceneObject& o) { objects.emplace_back(&o); });
+    for (auto& ref : objects) {
+        SceneObject* o = ref.Get();
+        if (!o || o->m_destroying || !o->ActiveInHierarchy() || !o->IsLive()) continue;
+        for (size_t i = 0; i < o->m_components.size(); ++i) {
+            Component& c = *o->m_components[i];
+            if (c.m_destroying) continue;
+            Awaken(c);
+            if (!o->ActiveInHierarchy()) break;
+            Enable(c);
+        }
+    }
+}
+
+void Engine::OnObjectActivated(SceneObject& object) { ActivateTree(object); }
+
+void Engine::OnObjectDeactivated(SceneObject& object) {
+    std::vector<SceneObject*> objects;
+    Collect(object, objects);
+    for (SceneObject* o : objects)
+        for (auto& c : o->m_components) {
+            // A deactivated object's routines stop; its delayed calls go on.
+            m_scheduler.StopAll(*c);
+            Disable(*c);
+        }
+}
+
+void Engine::OnComponentAdded(Component& c) {
+    Awaken(c);
+    Enable(c);
+}
+
+void Engine::OnComponentEnabled(Component& c) {
+    Awaken(c);
+    Enable(c);
+}
+
+void Engine::OnComponentDisabled(Component& c) { Disable(c); }
+
+// ---- destroying ---------------------------------------------------------------------------------------------
+
+void Engine::Destroy(SceneObject* object) {
+    if (!object || object->m_destroying) return;
+    object->m_destroying = true;
+    m_destroyObjects.emplace_back(object);
+}
+
+void Engine::Destroy(Component* component) {
+    if (!component || component->m_destroying) return;
+    component->m_destroying = true;
+    RemoveFromLists(*component);
+    m_destroyComponents.emplace_back(component);
+}
+
+void Engine::ProcessDestroys() {
+    for (int round = 0; round < 64 && (!m_destroyObjects.empty() || !m_destroyComponents.empty()); ++round) {
+        auto components = std::move(m_destroyComponents);
+        m_destroyComponents.clear();
+        for (auto& ref : components)
+            if (Component* c = ref.Get()) DestroyComponentNow(*c);
+        auto objects = std::move(m_destroyObjects);
+        m_destroyObjects.clear();
+        for (auto& ref : objects)
+            if (SceneObject* o = ref.Get()) DestroyTreeNow(*o);
+    }
+}
+
+void Engine::DestroyComponentNow(Component& c) {
+    c.m_destroying = true;
+    m_scheduler.Forget(c);
+    Disable(c);
+    if (c.m_awoken && !c.m_destroyed) {
+        c.m_destroyed = true;
+        c.OnDestroy();
+    }
+    m_scheduler.Forget(c);
+    auto& list = c.m_object->m_components;
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
+    if (it != list.end()) list.erase(it);
+}
+
+void Engine::DestroyTreeNow(SceneObject& root) {
+    std::vector<SceneObject*> objects;
+    Collect(root, objects);
+    for (SceneObject* o : objects) {
+        o->m_destroying = true;
+        for (auto& c : o->m_components) c->m_destroying = true;
+    }
+    // Reverse creation order: the last object first, each object's components last to first.
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+        auto& comps = (*it)->m_components;
+        for (size_t i = comps.size(); i-- > 0;) {
+            Component& c = *comps[i];
+            m_scheduler.Forget(c);
+            Disable(c);
+            if (c.m_awoken && !c.m_destroyed) {
+                c.m_destroyed = true;
+                c.OnDestroy();
+            }
+            m_scheduler.Forget(c);
+        }
+    }
+    // Free the tree through whoever holds it.
+    std::unique_ptr<SceneObject> owned;
+    auto take = [&](std::vector<std::unique_ptr<SceneObject>>& list) {
+        auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &root; });
+        if (it != list.end()) {
+            owned = std::move(*it);
+            list.erase(it);
+        }
+    };
+    if (root.m_parent)
+        take(root.m_parent->m_children);
+    else if (root.m_scene)
+        take(root.m_scene->m_roots);
+    if (!owned) Log::Error("Destroyed object '{0}' has no owner; it was not freed", root.m_name);
+}
+
+// ---- objects ------------------------------------------------------------------------------------------------
+
+SceneObject* Engine::CreateObject(std::string name, SceneObject* parent) {
+    auto object = std::make_unique<SceneObject>(std::move(name));
+    SceneObject* o = object.get();
+    if (parent) {
+        parent->AdoptChild(std::move(object));
+    } else {
+        Scene* scene = m_scenes->ActiveScene() ? m_scenes->ActiveScene() : &m_scenes->Persistent();
+        o->m_scene = scene;
+        scene->m_roots.push_back(std::move(object));
+    }
+    return o;
+}
+
+SceneObject* Engine::Clone(const SceneObject& original, SceneObject* parent) {
+    auto copy = DeepCopy(original);
+    SceneObject* o = copy.get();
+    o->SetName(original.Name() + "(Clone)");
+    if (parent) {
+        parent->AdoptChild(std::move(copy));
+    } else {
+        Scene* scene = m_scenes->ActiveScene() ? m_scenes->ActiveScene() : &m_scenes->Persistent();
+        o->m_scene = scene;
+        scene->m_roots.push_back(std::move(copy));
+        o->GetTransform().SetLocalPosition(original.GetTransform().Position());
+        o->GetTransform().SetLocalRotation(original.GetTransform().Rotation());
+    }
+    if (o->IsLive() && o->ActiveInHierarchy()) ActivateTree(*o);
+    return o;
+}
+
+SceneObject* Engine::Clone(const SceneObject& original, const glm::vec3& position, const glm::quat& rotation,
+                           SceneObject* parent) {
+    auto copy = DeepCopy(original);
+    SceneObject* o = copy.get();
+    o->SetName(original.Name() + "(Clone)");
+    if (parent) {
+        parent->AdoptChild(std::move(copy));
+    } else {
+        Scene* scene = m_scenes->ActiveScene() ? m_scenes->ActiveScene() : &m_scenes->Persistent();
+        o->m_scene = scene;
+        scene->m_roots.push_back(std::move(copy));
+    }
+    o->GetTransform().SetPosition(position);
+    o->GetTransform().SetRotation(rotation);
+    if (o->IsLive() && o->ActiveInHierarchy()) ActivateTree(*o);
+    return o;
+}
+
+void Engine::DontDestroyOnLoad(SceneObject* object) {
+    if (!object) return;
+    SceneObject& root = object->Root();
+    Scene* from = root.m_scene;
+    Scene& to = m_scenes->Persistent();
+    if (!from || from == &to) return;
+    auto it = std::find_if(from->m_roots.begin(), from->m_roots.end(), [&](auto& p) { return p.get() == &root; });
+    if (it == from->m_roots.end()) return;
+    std::unique_ptr<SceneObject> owned = std::move(*it);
+    from->m_roots.erase(it);
+    root.m_scene = &to;
+    to.m_roots.push_back(std::move(owned));
+}
+
+void Engine::ForEachLiveObject(const std::function<void(SceneObject&)>& fn, bool includeInactive) const {
+    std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
+        if (o.m_destroying) return;
+        if (!includeInactive && !o.m_activeSelf) return;
+        fn(o);
+        for (size_t i = 0; i < o.m_children.size(); ++i) walk(*o.m_children[i]);
+    };
+    for (Scene* s : m_scenes->LiveScenes())
+        for (size_t i = 0; i < s->m_roots.size(); ++i) walk(*s->m_roots[i]);
+}
+
+SceneObject* Engine::Find(std::string_view nameOrPath) const {
+    SceneObject* found = nullptr;
+    size_t slash = nameOrPath.find('/');
+    if (slash != std::string_view::npos) {
+        // A path from a root object: every part must be active.
+        std::string_view first = nameOrPath.substr(0, slash);
+        for (Scene* s : m_scenes->LiveScenes())
+            for (auto& r : s->m_roots) {
+                if (found || r->m_destroying || !r->m_activeSelf || r->m_name != first) continue;
+                SceneObject* o = r->FindChild(nameOrPath.substr(slash + 1));
+                if (o && o->ActiveInHierarchy() && !o->m_destroying) found = o;
+            }
+        return found;
+    }
+    ForEachLiveObject([&](SceneObject& o) {
+        if (!found && o.m_name == nameOrPath) found = &o;
+    });
+    return found;
+}
+
+SceneObject* Engine::FindWithTag(std::string_view tag) const {
+    SceneObject* found = nullptr;
+    ForEachLiveObject([&](SceneObject& o) {
+        if (!found && o.m_tag == tag) found = &o;
+    });
+    return found;
+}
+
+std::vector<SceneObject*> Engine::FindAllWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    ForEachLiveObject([&](SceneObject& o) {
+        if (o.m_tag == tag) out.push_back(&o);
+    });
+    return out;
+}
+
+Component* Engine::FindComponent(std::string_view typeName) const {
+    Component* found = nullptr;
+    ForEachLiveObject([&](SceneObject& o) {
+        if (found) return;
+        for (auto& c : o.m_components)
+            if (!c->m_destroying && c->m_enabled && c->Type().Name() == typeName) {
+                found = c.get();
+                return;
+            }
+    });
+    return found;
+}
+
+// ---- messages and quitting ----------------------------------------------------------------------------------
+
+void Engine::PostMessage(std::string objectName, std::string method, std::string text) {
+    std::lock_guard lock(m_messageMutex);
+    m_messages.push_back({std::move(objectName), std::move(method), std::move(text)});
+}
+
+void Engine::DeliverMessages() {
+    std::vector<Message> messages;
+    {
+        std::lock_guard lock(m_messageMutex);
+        messages.swap(m_messages);
+    }
+    for (auto& m : messages) {
+        SceneObject* o = Find(m.object);
+        if (!o) {
+            Log::Warning("Message {0}(\"{1}\") dropped: no active object named '{2}'", m.method, m.text, m.object);
+            continue;
+        }
+        if (!o->SendMessage(m.method, m.text))
+            Log::Warning("Message {0}(\"{1}\") dropped: '{2}' has no such method", m.method, m.text, m.object);
+    }
+}
+
+void Engine::Quit(std::string kind) {
+    if (m_quit) return;
+    m_quit = true;
+    m_quitKind = std::move(kind);
+    if (Trace::Enabled()) Trace::Emit("quit", {{"kind", m_quitKind}});
+}
+
+}  // namespace engine

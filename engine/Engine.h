@@ -1,0 +1,180 @@
+#pragma once
+// The engine: owns time, input, screen, assets, scenes, the scheduler and the preferences store, and runs frames.
+//
+// One frame, in this order:
+//   1. time advances; input applies what its feeders queued; queued host messages are delivered;
+//   2. Start for every component enabled since the last frame (repeated until none is left);
+//   3. fixed steps due by game time: FixedUpdate, then the physics step and its contact and trigger callbacks;
+//   4. Update;
+//   5. delayed calls that are due, then routines whose wait is over;
+//   6. asynchronous scene loads advance;
+//   7. routines waiting for the end of the frame;
+//   8. deferred destroys, then scene loads and unloads requested during the frame.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Assets.h"
+#include "engine/Input.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "engine/Scheduler.h"
+#include "engine/Screen.h"
+#include "engine/Time.h"
+
+namespace engine {
+
+class Preferences;
+
+// The physics world behind the engine (the headless default has none).
+class PhysicsBackend {
+public:
+    virtual ~PhysicsBackend() = default;
+    // Simulates one fixed step and delivers its collision and trigger callbacks.
+    virtual void Step(float dt) = 0;
+};
+
+struct EngineOptions {
+    std::filesystem::path assetsDir;
+    std::filesystem::path dataDir;  // empty: no preferences file (an in-memory store)
+};
+
+class Engine {
+public:
+    explicit Engine(EngineOptions options);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Get();
+    static Engine* TryGet();
+
+    Time& GetTime() { return m_time; }
+    Input& GetInput() { return m_input; }
+    Screen& GetScreen() { return m_screen; }
+    Quality& GetQuality() { return m_quality; }
+    Assets& GetAssets() { return m_assets; }
+    SceneManager& Scenes() { return *m_scenes; }
+    Scheduler& GetScheduler() { return m_scheduler; }
+    Preferences& Prefs() { return *m_prefs; }
+    const EngineOptions& Options() const { return m_options; }
+    void SetPhysics(std::unique_ptr<PhysicsBackend> physics) { m_physics = std::move(physics); }
+    PhysicsBackend* Physics() const { return m_physics.get(); }
+
+    // Layers by name ("Default" 0, "TransparentFX" 1, "Ignore Raycast" 2, "Water" 4, "UI" 5, plus the project's).
+    int NameToLayer(std::string_view name) const;  // -1 if unknown
+    std::string LayerToName(int layer) const;
+
+    void Frame(double realDelta);
+
+    // Objects.
+    SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
+    SceneObject* Clone(const SceneObject& original, SceneObject* parent = nullptr);
+    SceneObject* Clone(const SceneObject& original, const glm::vec3& position, const glm::quat& rotation,
+                       SceneObject* parent = nullptr);
+    void Destroy(SceneObject* object);
+    void Destroy(Component* component);
+    void DontDestroyOnLoad(SceneObject* object);
+
+    // Finding live objects. Only active objects are found unless said otherwise.
+    SceneObject* Find(std::string_view nameOrPath) const;
+    SceneObject* FindWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    // The first enabled component of that registered type on an active object.
+    Component* FindComponent(std::string_view typeName) const;
+    void ForEachLiveObject(const std::function<void(SceneObject&)>& fn, bool includeInactive = false) const;
+
+    // Host messages: safe from any thread; delivered at the beginning of the next frame to the active object of
+    // that name, by SceneObject::SendMessage.
+    void PostMessage(std::string objectName, std::string method, std::string text);
+    void DeliverMessages();
+
+    void Quit(std::string kind = "application");
+    bool QuitRequested() const { return m_quit; }
+    const std::string& QuitKind() const { return m_quitKind; }
+
+    // Lifecycle, called by scene objects, components and the scene manager.
+    void ActivateTree(SceneObject& root);     // a tree that just became live: Awake, OnEnable
+    void OnObjectActivated(SceneObject& object);
+    void OnObjectDeactivated(SceneObject& object);
+    void OnComponentAdded(Component& c);
+    void OnComponentEnabled(Component& c);
+    void OnComponentDisabled(Component& c);
+    void DestroyTreeNow(SceneObject& root);   // callbacks in reverse creation order, then frees the tree
+    void DestroyComponentNow(Component& c);
+
+    size_t UpdateCount() const { return m_update.size() - m_updateHoles; }
+
+private:
+    struct Message {
+        std::string object, method, text;
+    };
+    void Awaken(Component& c);
+    void Enable(Component& c);
+    void Disable(Component& c);
+    void AddToLists(Component& c);
+    void RemoveFromLists(Component& c);
+    void RunStarts();
+    void RunFixedSteps();
+    void RunUpdates();
+    void ProcessDestroys();
+    void CompactLists();
+    static void Collect(SceneObject& root, std::vector<SceneObject*>& out);
+
+    EngineOptions m_options;
+    Time m_time;
+    Input m_input;
+    Screen m_screen;
+    Quality m_quality;
+    Assets m_assets;
+    Scheduler m_scheduler;
+    std::unique_ptr<Preferences> m_prefs;
+    std::unique_ptr<SceneManager> m_scenes;
+    std::unique_ptr<PhysicsBackend> m_physics;
+
+    std::vector<Component*> m_update;
+    std::vector<Component*> m_fixed;
+    size_t m_updateHoles = 0, m_fixedHoles = 0;
+    int m_iterating = 0;
+    std::vector<Ref<Component>> m_pendingStart;
+    std::vector<Ref<SceneObject>> m_destroyObjects;
+    std::vector<Ref<Component>> m_destroyComponents;
+
+    std::mutex m_messageMutex;
+    std::vector<Message> m_messages;
+
+    bool m_quit = false;
+    std::string m_quitKind;
+};
+
+template <class T>
+T* Engine::FindObjectOfType(bool includeInactive) const {
+    T* found = nullptr;
+    ForEachLiveObject(
+        [&](SceneObject& o) {
+            if (!found) found = o.GetComponent<T>();
+        },
+        includeInactive);
+    return found;
+}
+
+template <class T>
+std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    ForEachLiveObject(
+        [&](SceneObject& o) {
+            for (T* t : o.GetComponents<T>()) out.push_back(t);
+        },
+        includeInactive);
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#include "engine/Time.h"
+
+#include <algorithm>
+
+#include "engine/Trace.h"
+
+namespace engine {
+
+namespace {
+// Accumulated sums of 1/60 drift by a few ulps; comparisons allow for that.
+constexpr double kEpsilon = 1e-9;
+}  // namespace
+
+void Time::SetTimeScale(float scale) {
+    scale = std::max(scale, 0.f);
+    if (scale == m_timeScale) return;
+    m_timeScale = scale;
+    if (Trace::Enabled()) Trace::Emit("timescale", {{"value", scale}});
+}
+
+void Time::BeginFrame(double realDelta) {
+    realDelta = std::max(realDelta, 0.0);
+    m_frame.fetch_add(1, std::memory_order_relaxed);
+    m_realtime += realDelta;
+    m_unscaledDeltaTime = std::min(realDelta, kMaximumDeltaTime);
+    m_unscaledTime += m_unscaledDeltaTime;
+    m_deltaTime = m_unscaledDeltaTime * m_timeScale;
+    m_time += m_deltaTime;
+}
+
+bool Time::FixedStepDue() const { return m_fixedTime + kFixedDeltaTime <= m_time + kEpsilon; }
+
+void Time::ConsumeFixedStep() { m_fixedTime += kFixedDeltaTime; }
+
+}  // namespace engine

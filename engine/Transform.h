@@ -1,0 +1,65 @@
+#pragma once
+// Position, rotation and scale of a scene object, local to its parent.
+// Conventions: left-handed, +Z forward, +Y up, +X right; Euler angles in degrees applied Z, then X, then Y.
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace engine {
+
+class SceneObject;
+
+glm::quat EulerToQuat(const glm::vec3& degrees);
+glm::vec3 QuatToEuler(const glm::quat& q);
+
+class Transform {
+public:
+    explicit Transform(SceneObject& owner) : m_owner(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    SceneObject& GetSceneObject() const { return m_owner; }
+    Transform* Parent() const;
+
+    const glm::vec3& LocalPosition() const { return m_localPosition; }
+    const glm::quat& LocalRotation() const { return m_localRotation; }
+    const glm::vec3& LocalScale() const { return m_localScale; }
+    void SetLocalPosition(const glm::vec3& p) { m_localPosition = p; }
+    void SetLocalRotation(const glm::quat& q) { m_localRotation = glm::normalize(q); }
+    void SetLocalScale(const glm::vec3& s) { m_localScale = s; }
+    glm::vec3 LocalEulerAngles() const { return QuatToEuler(m_localRotation); }
+    void SetLocalEulerAngles(const glm::vec3& degrees) { m_localRotation = EulerToQuat(degrees); }
+
+    glm::vec3 Position() const;
+    glm::quat Rotation() const;
+    glm::vec3 LossyScale() const;
+    glm::vec3 EulerAngles() const { return QuatToEuler(Rotation()); }
+    void SetPosition(const glm::vec3& world);
+    void SetRotation(const glm::quat& world);
+    void SetEulerAngles(const glm::vec3& degrees) { SetRotation(EulerToQuat(degrees)); }
+
+    glm::mat4 LocalMatrix() const;
+    glm::mat4 LocalToWorld() const;
+    glm::mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+
+    glm::vec3 Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
+    glm::vec3 Right() const { return Rotation() * glm::vec3(1, 0, 0); }
+    glm::vec3 Up() const { return Rotation() * glm::vec3(0, 1, 0); }
+
+    glm::vec3 TransformPoint(const glm::vec3& local) const;
+    glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
+    glm::vec3 TransformDirection(const glm::vec3& local) const { return Rotation() * local; }
+    glm::vec3 InverseTransformDirection(const glm::vec3& world) const { return glm::inverse(Rotation()) * world; }
+
+    enum class Space { Self, World };
+    void Translate(const glm::vec3& delta, Space space = Space::Self);
+    void Rotate(const glm::vec3& degrees, Space space = Space::Self);
+    void LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp = glm::vec3(0, 1, 0));
+
+private:
+    SceneObject& m_owner;
+    glm::vec3 m_localPosition{0.f};
+    glm::quat m_localRotation{1.f, 0.f, 0.f, 0.f};
+    glm::vec3 m_localScale{1.f};
+};
+
+}  // namespace engine

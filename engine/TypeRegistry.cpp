@@ -1,0 +1,145 @@
+#include "engine/TypeRegistry.h"
+
+#include <algorithm>
+
+#include "engine/Assets.h"
+#include "engine/SceneObject.h"
+
+namespace engine {
+
+std::string JsonTypeName(const nlohmann::json& j) {
+    switch (j.type()) {
+        case nlohmann::json::value_t::null: return "null";
+        case nlohmann::json::value_t::boolean: return "a boolean";
+        case nlohmann::json::value_t::number_integer:
+        case nlohmann::json::value_t::number_unsigned: return "an integer";
+        case nlohmann::json::value_t::number_float: return "a decimal number";
+        case nlohmann::json::value_t::string: return "a string";
+        case nlohmann::json::value_t::array: return "an array";
+        case nlohmann::json::value_t::object: return "an object";
+        default: return "something else";
+    }
+}
+
+void FieldCodec<glm::quat>::Read(const nlohmann::json& j, glm::quat& v, FieldReader&) {
+    if (j.is_array() && (j.size() == 3 || j.size() == 4) &&
+        std::all_of(j.begin(), j.end(), [](const nlohmann::json& e) { return e.is_number(); })) {
+        if (j.size() == 3)
+            v = EulerToQuat({j[0].get<float>(), j[1].get<float>(), j[2].get<float>()});
+        else
+            v = glm::normalize(glm::quat(j[3].get<float>(), j[0].get<float>(), j[1].get<float>(), j[2].get<float>()));
+        return;
+    }
+    throw FieldError("expected Euler angles [x, y, z] or a quaternion [x, y, z, w], got " + JsonTypeName(j));
+}
+
+nlohmann::json FieldCodec<glm::quat>::Write(const glm::quat& v) {
+    glm::vec3 e = QuatToEuler(v);
+    return nlohmann::json::array({e.x, e.y, e.z});
+}
+
+std::string ObjectPath(const SceneObject* o) {
+    std::string path;
+    for (; o; o = o->Parent()) path = path.empty() ? o->Name() : o->Name() + "/" + path;
+    return path;
+}
+
+SceneObject* ReadObjectReference(const nlohmann::json& j, FieldReader& r, std::function<void(SceneObject*)> assign) {
+    if (j.is_null()) {
+        assign(nullptr);
+        return nullptr;
+    }
+    if (j.is_object() && j.size() == 1 && j.contains("ref") && j["ref"].is_string()) {
+        r.DeferReference(j["ref"].get<std::string>(), std::move(assign));
+        return nullptr;
+    }
+    if (j.is_object() && j.size() == 1 && j.contains("template") && j["template"].is_string()) {
+        SceneObject* t = r.Template(j["template"].get<std::string>());
+        assign(t);
+        return t;
+    }
+    throw FieldError("expected null, {\"ref\": PATH} or {\"template\": PATH}, got " + JsonTypeName(j));
+}
+
+void FieldCodec<Ref<SceneObject>>::Read(const nlohmann::json& j, Ref<SceneObject>& v, FieldReader& r) {
+    v = nullptr;
+    ReadObjectReference(j, r, [&v](SceneObject* o) { v = o; });
+}
+
+nlohmann::json FieldCodec<Ref<SceneObject>>::Write(const Ref<SceneObject>& v) {
+    return v ? nlohmann::json{{"ref", ObjectPath(v.Get())}} : nlohmann::json(nullptr);
+}
+
+void FieldCodec<std::shared_ptr<const TextAsset>>::Read(const nlohmann::json& j, std::shared_ptr<const TextAsset>& v,
+                                                         FieldReader& r) {
+    if (j.is_null()) {
+        v = nullptr;
+        return;
+    }
+    if (j.is_object() && j.size() == 1 && j.contains("text") && j["text"].is_string()) {
+        v = r.Text(j["text"].get<std::string>());
+        return;
+    }
+    throw FieldError("expected null or {\"text\": PATH}, got " + JsonTypeName(j));
+}
+
+nlohmann::json FieldCodec<std::shared_ptr<const TextAsset>>::Write(const std::shared_ptr<const TextAsset>& v) {
+    return v ? nlohmann::json{{"text", v->path}} : nlohmann::json(nullptr);
+}
+
+Component* FindComponentByType(SceneObject& o, const std::type_info& type) {
+    for (auto& c : o.Components())
+        if (typeid(*c) == type) return c.get();
+    return nullptr;
+}
+
+const FieldInfo* TypeInfo::FindField(std::string_view name) const {
+    for (auto& f : m_fields)
+        if (f.name == name) return &f;
+    return nullptr;
+}
+
+const MethodInfo* TypeInfo::FindMethod(std::string_view name) const {
+    auto it = m_methods.find(std::string(name));
+    return it == m_methods.end() ? nullptr : &it->second;
+}
+
+const std::function<engine::Routine(Component&)>* TypeInfo::FindRoutine(std::string_view name) const {
+    auto it = m_routines.find(std::string(name));
+    return it == m_routines.end() ? nullptr : &it->second;
+}
+
+TypeRegistry& TypeRegistry::Instance() {
+    static TypeRegistry registry;
+    return registry;
+}
+
+TypeInfo& TypeRegistry::Entry(const std::type_info& type) {
+    auto& slot = m_byType[std::type_index(type)];
+    if (!slot) slot = std::make_unique<TypeInfo>();
+    return *slot;
+}
+
+const TypeInfo* TypeRegistry::Find(std::string_view name) const {
+    auto it = m_byName.find(std::string(name));
+    return it == m_byName.end() ? nullptr : it->second;
+}
+
+const TypeInfo* TypeRegistry::OfCppType(const std::type_info& type) const {
+    auto it = m_byType.find(std::type_index(type));
+    return it == m_byType.end() ? nullptr : it->second.get();
+}
+
+std::unique_ptr<Component> TypeRegistry::Create(std::string_view name) const {
+    const TypeInfo* t = Find(name);
+    return t && t->Creatable() ? t->Create() : nullptr;
+}
+
+std::vector<std::string> TypeRegistry::Names() const {
+    std::vector<std::string> out;
+    for (auto& [n, t] : m_byName) out.push_back(n);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace engine
