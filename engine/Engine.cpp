@@ -65,6 +65,7 @@ std::string Engine::LayerToName(int layer) const {
 
 void Engine::Frame(double realDelta) {
     m_time.BeginFrame(realDelta);
+    if (m_frameStartHook) m_frameStartHook();
     m_input.BeginFrame();
     DeliverMessages();
     RunStarts();

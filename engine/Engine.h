@@ -2,7 +2,8 @@
 // The engine: owns time, input, screen, assets, scenes, the scheduler and the preferences store, and runs frames.
 //
 // One frame, in this order:
-//   1. time advances; input applies what its feeders queued; queued host messages are delivered;
+//   1. time advances; the frame-start hook feeds input; input applies what was queued; queued host messages
+//      are delivered;
 //   2. Start for every component enabled since the last frame (repeated until none is left);
 //   3. fixed steps due by game time: FixedUpdate, then the physics step and its contact and trigger callbacks;
 //   4. Update;
@@ -70,6 +71,9 @@ public:
     std::string LayerToName(int layer) const;
 
     void Frame(double realDelta);
+    // Runs at the start of every frame, after time has advanced and before input applies what was queued: the
+    // place for input feeders (the script runner, the window's event pump).
+    void SetFrameStartHook(std::function<void()> hook) { m_frameStartHook = std::move(hook); }
 
     // Objects.
     SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
@@ -151,6 +155,7 @@ private:
     std::mutex m_messageMutex;
     std::vector<Message> m_messages;
 
+    std::function<void()> m_frameStartHook;
     bool m_quit = false;
     std::string m_quitKind;
 };
