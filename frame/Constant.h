@@ -1,0 +1,69 @@
+#pragma once
+// Constant tables shared across the application.
+#include <string>
+#include <string_view>
+
+namespace VeloraGame {
+
+struct Constant {
+    // Settings store keys; SoundGroupMuted and SoundGroupVolume are templates whose {0} is a sound group name.
+    struct Setting {
+        static constexpr std::string_view Language = "Setting.Language";
+        static constexpr std::string_view SoundGroupMuted = "Setting.{0}Muted";
+        static constexpr std::string_view SoundGroupVolume = "Setting.{0}Volume";
+        static constexpr std::string_view MusicMuted = "Setting.MusicMuted";
+        static constexpr std::string_view MusicVolume = "Setting.MusicVolume";
+        static constexpr std::string_view SoundMuted = "Setting.SoundMuted";
+        static constexpr std::string_view SoundVolume = "Setting.SoundVolume";
+        static constexpr std::string_view UISoundMuted = "Setting.UISoundMuted";
+        static constexpr std::string_view UISoundVolume = "Setting.UISoundVolume";
+        static constexpr std::string_view PrivacyAgree = "Setting.PrivacyAgree";
+    };
+
+    // Load priorities handed to the resource loader; higher loads first.
+    struct AssetPriority {
+        static constexpr int ConfigAsset = 100;
+        static constexpr int DataTableAsset = 100;
+        static constexpr int DictionaryAsset = 100;
+        static constexpr int FontAsset = 50;
+        static constexpr int MusicAsset = 20;
+        static constexpr int SceneAsset = 0;
+        static constexpr int SoundAsset = 30;
+        static constexpr int UIFormAsset = 50;
+        static constexpr int UISoundAsset = 30;
+        static constexpr int MyAircraftAsset = 90;
+        static constexpr int AircraftAsset = 80;
+        static constexpr int ThrusterAsset = 30;
+        static constexpr int WeaponAsset = 30;
+        static constexpr int ArmorAsset = 30;
+        static constexpr int BulletAsset = 80;
+        static constexpr int AsteroiAsset = 80;
+        static constexpr int EffectAsset = 80;
+    };
+
+    // Layer names, and their ids looked up once, on first use, from the engine's layer table.
+    struct Layer {
+        static constexpr std::string_view DefaultLayerName = "Default";
+        static constexpr std::string_view UILayerName = "UI";
+        static constexpr std::string_view TargetableObjectLayerName = "Targetable Object";
+        static int DefaultLayerId();
+        static int UILayerId();
+        static int TargetableObjectLayerId();
+    };
+
+    // Show types of the platform's privacy page.
+    struct Privacy {
+        static constexpr std::string_view PrivacyPolicy = "privacy";
+        static constexpr std::string_view Personal = "personal";
+        static constexpr std::string_view SDK = "sdk";
+    };
+
+    struct Regex {
+        // Decimal digits only; the empty string matches too.
+        static constexpr std::string_view Num = "^[0-9]*$";
+    };
+
+    struct Url {};
+};
+
+}  // namespace VeloraGame

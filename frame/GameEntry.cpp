@@ -1,0 +1,60 @@
+#include "frame/GameEntry.h"
+
+#include "engine/Engine.h"
+#include "frame/BuiltinDataComponent.h"
+#include "framework/BaseComponent.h"
+#include "framework/EventComponent.h"
+#include "framework/FrameworkComponent.h"
+#include "framework/Fsm.h"
+#include "framework/ProcedureComponent.h"
+#include "framework/SettingComponent.h"
+
+namespace VeloraGame {
+
+namespace {
+template <class T>
+void Fill(engine::Ref<T>& slot) {
+    slot = framework::FrameworkRegistry::Get<T>();
+}
+// For a component type this build does not have yet: the property stays empty.
+template <class T>
+void Empty(engine::Ref<T>& slot) {
+    slot = nullptr;
+}
+}  // namespace
+
+void GameEntry::Awake() {
+    framework::FrameworkRegistry::SetRoot(&GetSceneObject());
+    engine::Engine::Get().DontDestroyOnLoad(&GetSceneObject());
+}
+
+void GameEntry::Start() {
+    // The framework's twenty, in table order.
+    Fill(s_Base);
+    Empty(s_Config);
+    Empty(s_DataNode);
+    Empty(s_DataTable);
+    Empty(s_Debugger);
+    Empty(s_Download);
+    Empty(s_Entity);
+    Fill(s_Event);
+    Empty(s_FileSystem);
+    Fill(s_Fsm);
+    Empty(s_Localization);
+    Empty(s_Network);
+    Empty(s_ObjectPool);
+    Fill(s_Procedure);
+    Empty(s_Resource);
+    Empty(s_Scene);
+    Fill(s_Setting);
+    Empty(s_Sound);
+    Empty(s_UI);
+    Empty(s_WebRequest);
+    // Then the application's four.
+    Fill(s_BuiltinData);
+    Empty(s_Heartbeat);
+    Empty(s_Switch);
+    Empty(s_Ad);
+}
+
+}  // namespace VeloraGame

@@ -1,0 +1,34 @@
+#include "framework/FrameworkTypes.h"
+
+#include "engine/TypeRegistry.h"
+#include "framework/BaseComponent.h"
+#include "framework/EventComponent.h"
+#include "framework/Fsm.h"
+#include "framework/ProcedureComponent.h"
+#include "framework/SettingComponent.h"
+
+namespace framework {
+
+void RegisterFrameworkTypes() {
+    auto& r = engine::TypeRegistry::Instance();
+    r.Add<BaseComponent>("framework.BaseComponent")
+        .Field("editorResourceMode", &BaseComponent::editorResourceMode)
+        .Field("frameRate", &BaseComponent::frameRate)
+        .Field("gameSpeed", &BaseComponent::gameSpeed)
+        .Field("runInBackground", &BaseComponent::runInBackground)
+        .Field("neverSleep", &BaseComponent::neverSleep)
+        .Method("SetGameSpeed", &BaseComponent::SetGameSpeed)
+        .Method("PauseGame", &BaseComponent::PauseGame)
+        .Method("ResumeGame", &BaseComponent::ResumeGame)
+        .Method("ResetNormalGameSpeed", &BaseComponent::ResetNormalGameSpeed);
+    r.Add<EventComponent>("framework.EventComponent");
+    r.Add<FsmComponent>("framework.FsmComponent");
+    r.Add<ProcedureComponent>("framework.ProcedureComponent")
+        .Field("availableProcedureTypeNames", &ProcedureComponent::availableProcedureTypeNames)
+        .Field("entranceProcedureTypeName", &ProcedureComponent::entranceProcedureTypeName);
+    r.Add<SettingComponent>("framework.SettingComponent")
+        .Method("Save", &SettingComponent::Save)
+        .Method("RemoveAllSettings", &SettingComponent::RemoveAllSettings);
+}
+
+}  // namespace framework

@@ -1,0 +1,120 @@
+#include "framework/Fsm.h"
+
+#include <algorithm>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+
+namespace framework {
+
+Fsm::Fsm(std::string name, std::vector<std::unique_ptr<FsmState>> states) : m_name(std::move(name)) {
+    for (auto& s : states) {
+        if (!s) continue;
+        if (s->m_name.empty()) s->m_name = typeid(*s).name();
+        if (Find(typeid(*s))) {
+            engine::Log::Error("FSM '{0}' already has a state of type {1}; the second one is dropped", m_name, s->m_name);
+            continue;
+        }
+        m_states.push_back(std::move(s));
+    }
+    for (auto& s : m_states) s->OnInit(*this);
+}
+
+Fsm::~Fsm() { Shutdown(); }
+
+FsmState* Fsm::Find(const std::type_info& type) const {
+    for (auto& s : m_states)
+        if (typeid(*s) == type) return s.get();
+    return nullptr;
+}
+
+FsmState* Fsm::GetState(std::string_view name) const {
+    for (auto& s : m_states)
+        if (s->m_name == name) return s.get();
+    return nullptr;
+}
+
+void Fsm::Enter(FsmState* state) {
+    m_current = state;
+    m_currentTime = 0.f;
+    if (m_onEnter) m_onEnter(*state);
+    state->OnEnter(*this);
+}
+
+void Fsm::StartWith(FsmState* state) {
+    if (m_destroyed) return;
+    if (m_current) {
+        engine::Log::Error("FSM '{0}' is already running", m_name);
+        return;
+    }
+    if (!state) {
+        engine::Log::Error("FSM '{0}' cannot start: no such state", m_name);
+        return;
+    }
+    Enter(state);
+}
+
+void Fsm::ChangeTo(FsmState* state) {
+    if (m_destroyed) return;
+    if (!m_current) {
+        engine::Log::Error("FSM '{0}' cannot change state before it has started", m_name);
+        return;
+    }
+    if (!state) {
+        engine::Log::Error("FSM '{0}' cannot change state: no such state", m_name);
+        return;
+    }
+    m_current->OnLeave(*this, false);
+    Enter(state);
+}
+
+void Fsm::Update(float elapseSeconds, float realElapseSeconds) {
+    if (!m_current || m_destroyed) return;
+    m_currentTime += elapseSeconds;
+    m_current->OnUpdate(*this, elapseSeconds, realElapseSeconds);
+}
+
+void Fsm::Shutdown() {
+    if (m_destroyed) return;
+    m_destroyed = true;
+    if (m_current) m_current->OnLeave(*this, true);
+    m_current = nullptr;
+    for (auto& s : m_states) s->OnDestroy(*this);
+    m_states.clear();
+    m_data.clear();
+}
+
+Fsm* FsmComponent::CreateFsm(std::string name, std::vector<std::unique_ptr<FsmState>> states) {
+    if (GetFsm(name)) {
+        engine::Log::Error("An FSM named '{0}' already exists", name);
+        return nullptr;
+    }
+    m_fsms.push_back(std::make_unique<Fsm>(std::move(name), std::move(states)));
+    return m_fsms.back().get();
+}
+
+Fsm* FsmComponent::GetFsm(std::string_view name) const {
+    for (auto& f : m_fsms)
+        if (f->Name() == name) return f.get();
+    return nullptr;
+}
+
+bool FsmComponent::DestroyFsm(std::string_view name) {
+    auto it = std::find_if(m_fsms.begin(), m_fsms.end(), [&](auto& f) { return f->Name() == name; });
+    if (it == m_fsms.end()) return false;
+    (*it)->Shutdown();
+    m_fsms.erase(it);
+    return true;
+}
+
+void FsmComponent::Update() {
+    auto& time = engine::Engine::Get().GetTime();
+    for (size_t i = 0; i < m_fsms.size(); ++i) m_fsms[i]->Update(time.DeltaTime(), time.UnscaledDeltaTime());
+}
+
+void FsmComponent::Shutdown() {
+    for (auto& f : m_fsms) f->Shutdown();
+    m_fsms.clear();
+}
+
+}  // namespace framework
