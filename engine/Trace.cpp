@@ -1,5 +1,7 @@
 #include "engine/Trace.h"
 
+#include <cmath>
+
 #include "engine/Engine.h"
 
 namespace engine {
@@ -17,9 +19,9 @@ bool Trace::Enabled() { return static_cast<bool>(SinkSlot()); }
 void Trace::Emit(std::string_view type, nlohmann::json fields) {
     auto& sink = SinkSlot();
     if (!sink) return;
-    nlohmann::json line = nlohmann::json::object();
+    nlohmann::ordered_json line = nlohmann::ordered_json::object();
     if (Engine* e = Engine::TryGet()) {
-        line["t"] = e->GetTime().RealtimeSinceStartup();
+        line["t"] = std::round(e->GetTime().RealtimeSinceStartup() * 1e6) / 1e6;
         line["frame"] = e->GetTime().FrameCount();
     } else {
         line["t"] = 0.0;

@@ -10,10 +10,10 @@ namespace engine {
 
 class Trace {
 public:
-    using Sink = std::function<void(const nlohmann::json&)>;
+    using Sink = std::function<void(const nlohmann::ordered_json&)>;
     static void SetSink(Sink sink);
     static bool Enabled();
-    // fields must be a JSON object; "t", "frame" and "type" are added.
+    // fields must be a JSON object; "t" (to the microsecond), "frame" and "type" come first.
     static void Emit(std::string_view type, nlohmann::json fields);
 };
 
