@@ -165,9 +165,20 @@ std::vector<ScriptAction> ReadScript(const std::string& file) {
 
 namespace {
 
-std::filesystem::path AssetsDir() {
-    if (const char* env = std::getenv("VELORA_ASSETS"); env && *env) return env;
-    return std::filesystem::path(VELORA_SOURCE_DIR) / "assets";
+// The source tree's folders unless the environment names others (tests point VELORA_ASSETS at fixtures).
+std::filesystem::path FolderSetting(const char* variable, const char* sourceFolder) {
+    if (const char* env = std::getenv(variable); env && *env) return env;
+    return std::filesystem::path(VELORA_SOURCE_DIR) / sourceFolder;
+}
+std::filesystem::path AssetsDir() { return FolderSetting("VELORA_ASSETS", "assets"); }
+std::filesystem::path ConfigDir() { return FolderSetting("VELORA_CONFIG", "config"); }
+std::filesystem::path PackageFile() {
+    if (const char* env = std::getenv("VELORA_PACKAGE"); env && *env) return env;
+#ifdef VELORA_PACKAGE_FILE
+    return VELORA_PACKAGE_FILE;
+#else
+    return {};
+#endif
 }
 
 void Perform(engine::Engine& engine, const ScriptAction& a) {
@@ -231,7 +242,7 @@ int RunHeadless(const RunnerOptions& options) {
     int exitCode = 0;
     {
         VeloraGame::RegisterApplicationTypes();
-        engine::Engine engine({AssetsDir(), options.dataDir});
+        engine::Engine engine({AssetsDir(), options.dataDir, {ConfigDir(), AssetsDir()}, PackageFile()});
         engine.Prefs().SetObserver([](const engine::Preferences::Change& c) {
             if (!engine::Trace::Enabled()) return;
             nlohmann::json fields{{"op", std::string(c.op)}, {"key", std::string(c.key)}};
