@@ -21,6 +21,8 @@
 #include <string>
 #include <utility>
 
+#include "engine/Time.h"
+
 namespace engine {
 
 struct WaitSeconds {
@@ -49,7 +51,7 @@ struct RoutineState {
 };
 
 namespace detail {
-// Where the running engine's clocks are read from (defined in Routine.cpp, so no engine header is needed here).
+// Where the running engine's clocks are read from (defined in Scheduler.cpp, so that Engine.h is not needed here).
 double GameTimeNow();
 double RealTimeNow();
 std::uint64_t FrameNow();
@@ -122,8 +124,12 @@ public:
             if (state) state->error = std::current_exception();
         }
 
-        WaitAwaiter await_transform(WaitSeconds w) { return {WaitKind::GameTime, detail::GameTimeNow() + w.seconds, {}}; }
-        WaitAwaiter await_transform(WaitRealSeconds w) { return {WaitKind::RealTime, detail::RealTimeNow() + w.seconds, {}}; }
+        WaitAwaiter await_transform(WaitSeconds w) {
+            return {WaitKind::GameTime, detail::GameTimeNow() + ExactSeconds(w.seconds), {}};
+        }
+        WaitAwaiter await_transform(WaitRealSeconds w) {
+            return {WaitKind::RealTime, detail::RealTimeNow() + ExactSeconds(w.seconds), {}};
+        }
         WaitAwaiter await_transform(NextFrame) { return {WaitKind::NextFrame, 0, {}}; }
         WaitAwaiter await_transform(WaitFrameEnd) { return {WaitKind::FrameEnd, 0, {}}; }
         WaitAwaiter await_transform(WaitFor w) { return {WaitKind::Until, 0, std::move(w.predicate)}; }

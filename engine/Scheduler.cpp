@@ -160,12 +160,18 @@ void Scheduler::Compact() {
 }
 
 void Scheduler::Call(Component& owner, std::string_view method, float delay, float rate) {
-    if (!owner.Type().FindMethod(method)) {
+    const MethodInfo* m = owner.Type().FindMethod(method);
+    if (!m) {
         Log::Error("{0} on '{1}' has no method '{2}' to call", owner.Type().Name(), owner.GetSceneObject().Name(), method);
         return;
     }
-    if (rate < 0) rate = 0;
-    m_calls.push_back({&owner, std::string(method), m_time.TimeSinceStart() + std::max(delay, 0.f), rate, false});
+    if (m->arity != 0) {
+        Log::Error("{0} on '{1}' cannot call '{2}' later: it takes {3} argument(s), and only methods without "
+                   "arguments can be called by time", owner.Type().Name(), owner.GetSceneObject().Name(), method, m->arity);
+        return;
+    }
+    m_calls.push_back({&owner, std::string(method), m_time.TimeSinceStart() + ExactSeconds(std::max(delay, 0.f)),
+                       ExactSeconds(std::max(rate, 0.f)), false});
 }
 
 void Scheduler::Cancel(const Component& owner) {

@@ -1,6 +1,7 @@
 #include "engine/Time.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "engine/Trace.h"
 
@@ -11,10 +12,20 @@ namespace {
 constexpr double kEpsilon = 1e-9;
 }  // namespace
 
+double ExactSeconds(float seconds) {
+    // The shortest decimal that reads back as this float is the one that was written.
+    char text[32];
+    auto written = std::to_chars(text, text + sizeof text, seconds);
+    double exact = seconds;
+    if (written.ec == std::errc{}) std::from_chars(text, written.ptr, exact);
+    return exact;
+}
+
 void Time::SetTimeScale(float scale) {
     scale = std::max(scale, 0.f);
     if (scale == m_timeScale) return;
     m_timeScale = scale;
+    m_exactTimeScale = ExactSeconds(scale);
     if (Trace::Enabled()) Trace::Emit("timescale", {{"value", scale}});
 }
 
@@ -24,7 +35,7 @@ void Time::BeginFrame(double realDelta) {
     m_realtime += realDelta;
     m_unscaledDeltaTime = std::min(realDelta, kMaximumDeltaTime);
     m_unscaledTime += m_unscaledDeltaTime;
-    m_deltaTime = m_unscaledDeltaTime * m_timeScale;
+    m_deltaTime = m_unscaledDeltaTime * m_exactTimeScale;
     m_time += m_deltaTime;
 }
 

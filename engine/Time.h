@@ -5,6 +5,10 @@
 
 namespace engine {
 
+// A duration or rate given as a float, taken as the decimal it was written as: 0.1f is read as 0.1 rather than
+// 0.100000001490116, so that a wait of 0.1 s at 60 frames per second ends in the sixth frame, not the seventh.
+double ExactSeconds(float seconds);
+
 class Time {
 public:
     static constexpr double kFixedDeltaTime = 0.02;
@@ -40,6 +44,7 @@ private:
     double m_realtime = 0;
     double m_fixedTime = 0;
     float m_timeScale = 1.f;
+    double m_exactTimeScale = 1.0;
     std::atomic<std::uint64_t> m_frame{0};
 };
 
