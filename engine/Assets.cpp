@@ -78,9 +78,9 @@ SceneObject* Assets::Template(const std::string& path) {
     nlohmann::json doc = ReadJson(file);
     if (!doc.is_object() || !doc.contains("object") || !doc["object"].is_object())
         throw AssetError(Resolve(file).string() + ": expected an object with member \"object\" (the template's root)");
-    auto roots = ReadObjectFile(*this, Resolve(file).string(), nlohmann::json::array({doc["object"]}), "/object");
-    SceneObject* root = roots.front().get();
-    m_templates[path] = std::move(roots.front());
+    auto tree = ReadObjectTree(*this, Resolve(file).string(), doc["object"], "/object");
+    SceneObject* root = tree.get();
+    m_templates[path] = std::move(tree);
     return root;
 }
 

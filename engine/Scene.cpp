@@ -27,13 +27,15 @@ public:
         if (!objects.is_array()) Fail(pointer, "expected an array of objects, got " + JsonTypeName(objects));
         std::vector<std::unique_ptr<SceneObject>> roots;
         for (size_t i = 0; i < objects.size(); ++i) roots.push_back(ReadObject(objects[i], pointer + "/" + std::to_string(i)));
-        m_roots = &roots;
-        for (auto& d : m_deferred) {
-            SceneObject* target = Resolve(d.path);
-            if (!target) Fail(d.pointer, "no object at path '" + d.path + "' in this file");
-            d.assign(target);
-        }
+        ResolveReferences(roots);
         return roots;
+    }
+
+    std::unique_ptr<SceneObject> ReadOne(const nlohmann::json& object, const std::string& pointer) {
+        std::vector<std::unique_ptr<SceneObject>> roots;
+        roots.push_back(ReadObject(object, pointer));
+        ResolveReferences(roots);
+        return std::move(roots.front());
     }
 
     void DeferReference(const std::string& path, std::function<void(SceneObject*)> assign) override {
@@ -59,6 +61,15 @@ private:
         std::string path, pointer;
         std::function<void(SceneObject*)> assign;
     };
+
+    void ResolveReferences(const std::vector<std::unique_ptr<SceneObject>>& roots) {
+        m_roots = &roots;
+        for (auto& d : m_deferred) {
+            SceneObject* target = Resolve(d.path);
+            if (!target) Fail(d.pointer, "no object at path '" + d.path + "' in this file");
+            d.assign(target);
+        }
+    }
 
     SceneObject* Resolve(const std::string& path) const {
         size_t slash = path.find('/');
@@ -159,7 +170,8 @@ private:
         if (!j.contains("type") || !j["type"].is_string()) Fail(pointer + "/type", "expected the component type name as a string");
         std::string typeName = j["type"].get<std::string>();
         const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
-        if (!type || !type->Creatable()) Fail(pointer + "/type", "unknown component type '" + typeName + "'");
+        if (!type || !type->Creatable())
+            Fail(pointer + "/type", "unknown component type '" + typeName + "'; expected a registered component type");
         Component* c = o.AddComponent(type->Create(), *type);
         bool enabled = true;
         ReadValue(j, "enabled", enabled, pointer);
@@ -170,7 +182,12 @@ private:
         for (auto& [name, value] : fields.items()) {
             m_currentPointer = pointer + "/fields/" + name;
             const FieldInfo* f = type->FindField(name);
-            if (!f) Fail(m_currentPointer, "unknown field of " + typeName);
+            if (!f) {
+                std::string known;
+                for (auto& field : type->Fields()) known += (known.empty() ? "" : ", ") + field.name;
+                Fail(m_currentPointer, "unknown field of " + typeName +
+                                           (known.empty() ? "; it has no fields" : "; expected one of " + known));
+            }
             try {
                 f->read(*c, value, *this);
             } catch (const FieldError& e) {
@@ -192,6 +209,12 @@ std::vector<std::unique_ptr<SceneObject>> ReadObjectFile(Assets& assets, const s
                                                          const nlohmann::json& objects, const std::string& pointer) {
     ObjectFileReader reader(assets, file);
     return reader.ReadAll(objects, pointer);
+}
+
+std::unique_ptr<SceneObject> ReadObjectTree(Assets& assets, const std::string& file, const nlohmann::json& object,
+                                            const std::string& pointer) {
+    ObjectFileReader reader(assets, file);
+    return reader.ReadOne(object, pointer);
 }
 
 // ---- deep copies --------------------------------------------------------------------------------------------

@@ -58,6 +58,9 @@ private:
 // JSON place and what was expected.
 std::vector<std::unique_ptr<SceneObject>> ReadObjectFile(Assets& assets, const std::string& file,
                                                          const nlohmann::json& objects, const std::string& pointer);
+// The same for one object tree at that place (a template's root object).
+std::unique_ptr<SceneObject> ReadObjectTree(Assets& assets, const std::string& file, const nlohmann::json& object,
+                                            const std::string& pointer);
 
 // A detached deep copy of an object tree: the same names, tags, layers, active flags, transforms, components and
 // field values; references into the tree point to the copies, references outside it stay.
