@@ -38,15 +38,14 @@ PrefArgument ParsePref(const std::string& flag, const std::string& text, PrefArg
     size_t eq = text.find('=');
     if (eq == std::string::npos || eq == 0) throw UsageError(flag + ": expected KEY=VALUE, got '" + text + "'");
     PrefArgument p{kind, text.substr(0, eq), text.substr(eq + 1)};
+    // The values written later are the ones read here, so whatever passes this check can be stored.
     if (kind == PrefArgument::Kind::Int) {
-        int v = 0;
-        auto [end, ec] = std::from_chars(p.text.data(), p.text.data() + p.text.size(), v);
+        auto [end, ec] = std::from_chars(p.text.data(), p.text.data() + p.text.size(), p.intValue);
         if (ec != std::errc() || end != p.text.data() + p.text.size() || p.text.empty())
             throw UsageError(flag + " " + p.key + ": expected an integer, got '" + p.text + "'");
     } else if (kind == PrefArgument::Kind::Float) {
-        float v = 0;
-        auto [end, ec] = std::from_chars(p.text.data(), p.text.data() + p.text.size(), v);
-        if (ec != std::errc() || end != p.text.data() + p.text.size() || p.text.empty() || !std::isfinite(v))
+        auto [end, ec] = std::from_chars(p.text.data(), p.text.data() + p.text.size(), p.floatValue);
+        if (ec != std::errc() || end != p.text.data() + p.text.size() || p.text.empty() || !std::isfinite(p.floatValue))
             throw UsageError(flag + " " + p.key + ": expected a number, got '" + p.text + "'");
     }
     return p;
@@ -240,6 +239,7 @@ int RunHeadless(const RunnerOptions& options) {
     std::error_code ec;
     std::filesystem::create_directories(options.dataDir, ec);
     int exitCode = 0;
+    std::string usage;  // a bad option found once the engine is up; reported after the run is wound down
     {
         VeloraGame::RegisterApplicationTypes();
         engine::Engine engine({AssetsDir(), options.dataDir, {ConfigDir(), AssetsDir()}, PackageFile()});
@@ -252,8 +252,8 @@ int RunHeadless(const RunnerOptions& options) {
         });
         for (auto& p : options.prefs) {
             switch (p.kind) {
-                case PrefArgument::Kind::Int: engine.Prefs().SetInt(p.key, std::stoi(p.text)); break;
-                case PrefArgument::Kind::Float: engine.Prefs().SetFloat(p.key, std::stof(p.text)); break;
+                case PrefArgument::Kind::Int: engine.Prefs().SetInt(p.key, p.intValue); break;
+                case PrefArgument::Kind::Float: engine.Prefs().SetFloat(p.key, p.floatValue); break;
                 case PrefArgument::Kind::String: engine.Prefs().SetString(p.key, p.text); break;
             }
         }
@@ -262,6 +262,11 @@ int RunHeadless(const RunnerOptions& options) {
         if (scene.empty()) {
             engine::Log::Error("No scene to start: the build list in {0} is empty", engine.GetAssets().Resolve("Project.json").string());
             exitCode = 1;
+        } else if (!options.scene.empty() && engine.Scenes().BuildIndexOf(scene) < 0) {
+            std::string names;
+            for (int i = 0; i < engine.Scenes().SceneCount(); ++i)
+                names += (i ? ", " : "") + engine.Scenes().SceneNameAt(i);
+            usage = "--scene " + scene + ": expected the name of a scene in the build list (" + names + ")";
         } else if (!engine.Scenes().LoadSceneNow(scene)) {
             exitCode = 1;
         } else {
@@ -272,14 +277,15 @@ int RunHeadless(const RunnerOptions& options) {
             });
             const double dt = 1.0 / options.fps;
             long long frame = 0;
+            // The limits are checked before each frame, so --frames 0 and --seconds 0 run none.
             while (!engine.QuitRequested()) {
-                engine.Frame(dt);
-                ++frame;
-                if (engine.QuitRequested()) break;
                 if (options.frames && frame >= *options.frames) {
                     engine.Quit("frames");
                 } else if (options.seconds && engine.GetTime().RealtimeSinceStartup() + 1e-9 >= *options.seconds) {
                     engine.Quit("seconds");
+                } else {
+                    engine.Frame(dt);
+                    ++frame;
                 }
             }
             engine.SetFrameStartHook(nullptr);
@@ -288,6 +294,7 @@ int RunHeadless(const RunnerOptions& options) {
     engine::Log::RemoveSink(logSink);
     engine::Trace::SetSink(nullptr);
     if (ownTrace) std::fclose(trace);
+    if (!usage.empty()) throw UsageError(usage);
     return exitCode;
 }
 

@@ -20,6 +20,9 @@ struct PrefArgument {
     enum class Kind { Int, Float, String } kind;
     std::string key;
     std::string text;  // as given
+    // The value read from text, for the int and float kinds.
+    int intValue = 0;
+    float floatValue = 0.f;
 };
 
 struct RunnerOptions {
