@@ -20,9 +20,15 @@ bool Assets::Exists(const std::string& path) const {
     return std::filesystem::is_regular_file(Resolve(path), ec);
 }
 
-std::string Assets::ReadFile(const std::string& path) const {
+namespace {
+void CheckRelative(const std::string& path) {
     if (path.empty() || path.find("..") != std::string::npos || path.front() == '/')
         throw AssetError("asset path '" + path + "': expected a relative path inside the assets folder");
+}
+}  // namespace
+
+std::string Assets::ReadFile(const std::string& path) const {
+    CheckRelative(path);
     std::filesystem::path file = Resolve(path);
     std::ifstream in(file, std::ios::binary);
     if (!in) throw AssetError(file.string() + ": cannot be read (missing or not accessible)");
@@ -59,7 +65,24 @@ std::shared_ptr<const TextAsset> Assets::Text(const std::string& path) {
     auto asset = std::make_shared<TextAsset>();
     asset->path = path;
     asset->name = std::filesystem::path(path).stem().string();
-    asset->text = ReadFile(path);
+    if (m_textFolders.empty()) {
+        asset->text = ReadFile(path);
+    } else {
+        CheckRelative(path);
+        bool found = false;
+        std::string searched;
+        for (auto& folder : m_textFolders) {
+            std::ifstream in(folder / path, std::ios::binary);
+            searched += (searched.empty() ? "" : ", ") + (folder / path).string();
+            if (!in) continue;
+            std::ostringstream ss;
+            ss << in.rdbuf();
+            asset->text = ss.str();
+            found = true;
+            break;
+        }
+        if (!found) throw AssetError("text asset '" + path + "' cannot be read; looked for " + searched);
+    }
     m_texts[path] = asset;
     return asset;
 }

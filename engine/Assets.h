@@ -42,6 +42,10 @@ public:
     std::filesystem::path Resolve(const std::string& path) const;
     bool Exists(const std::string& path) const;
 
+    // Text assets are looked up in these folders in order (the built-in resources folders); the assets folder
+    // when none are set.
+    void SetTextFolders(std::vector<std::filesystem::path> folders) { m_textFolders = std::move(folders); }
+
     // Throws AssetError.
     std::string ReadFile(const std::string& path) const;
     nlohmann::json ReadJson(const std::string& path) const;
@@ -57,6 +61,7 @@ public:
 
 private:
     std::filesystem::path m_root;
+    std::vector<std::filesystem::path> m_textFolders;
     std::map<std::string, std::shared_ptr<const TextAsset>> m_texts;
     std::map<std::string, std::unique_ptr<SceneObject>> m_templates;
     std::set<std::string> m_loadingTemplates;

@@ -19,6 +19,7 @@ Engine::Engine(EngineOptions options)
     : m_options(std::move(options)), m_assets(m_options.assetsDir), m_scheduler(m_time) {
     if (g_current) Log::Error("A second engine was created while one is running; the newer one is current");
     g_current = this;
+    if (!m_options.resourceDirs.empty()) m_assets.SetTextFolders(m_options.resourceDirs);
     try {
         m_assets.LoadProject();
     } catch (const AssetError& e) {
@@ -460,6 +461,10 @@ void Engine::DeliverMessages() {
         if (!o->SendMessage(m.method, m.text))
             Log::Warning("Message {0}(\"{1}\") dropped: '{2}' has no such method", m.method, m.text, m.object);
     }
+}
+
+void Engine::ReportStartupFailure(std::string reason) {
+    if (m_startupFailure.empty()) m_startupFailure = reason.empty() ? "start-up failed" : std::move(reason);
 }
 
 void Engine::Quit(std::string kind) {

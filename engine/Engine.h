@@ -105,6 +105,10 @@ public:
     void PostMessage(std::string objectName, std::string method, std::string text);
     void DeliverMessages();
 
+    // A start-up that cannot go on (the error is logged by the caller): a headless run ends with a non-zero exit.
+    void ReportStartupFailure(std::string reason);
+    const std::string& StartupFailure() const { return m_startupFailure; }
+
     void Quit(std::string kind = "application");
     bool QuitRequested() const { return m_quit; }
     const std::string& QuitKind() const { return m_quitKind; }
@@ -160,6 +164,7 @@ private:
     std::vector<Message> m_messages;
 
     std::function<void()> m_frameStartHook;
+    std::string m_startupFailure;
     bool m_quit = false;
     std::string m_quitKind;
 };

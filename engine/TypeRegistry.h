@@ -226,6 +226,7 @@ A ArgumentFromJson(const nlohmann::json& j, size_t index) {
 
 struct FieldInfo {
     std::string name;
+    std::string label;  // display label for editors and tools; no effect at run time
     std::function<void(Component&, const nlohmann::json&, FieldReader&)> read;
     std::function<nlohmann::json(const Component&)> write;
     std::function<void(const Component&, Component&, const CloneMap&)> copy;
@@ -314,6 +315,13 @@ public:
     TypeBuilder& Routine(std::string name, engine::Routine (C::*routine)()) {
         static_assert(std::is_base_of_v<C, T>);
         m_info.m_routines[name] = [routine](Component& c) { return (static_cast<C&>(static_cast<T&>(c)).*routine)(); };
+        return *this;
+    }
+
+    // A display label for a registered field.
+    TypeBuilder& Label(std::string_view field, std::string label) {
+        for (auto& f : m_info.m_fields)
+            if (f.name == field) f.label = std::move(label);
         return *this;
     }
 

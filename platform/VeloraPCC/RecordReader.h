@@ -1,0 +1,97 @@
+#pragma once
+// Reads the build configuration records from their JSON texts. Each member of the JSON object sets the property
+// of exactly the same name (case-sensitive); members without a property are skipped; properties without a member
+// keep their defaults. Integers and decimals both read into floats; string arrays are JSON arrays of strings.
+// A member of the wrong JSON type fails the whole record.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace VeloraPCC {
+
+class RecordError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+template <class R>
+struct RecordField {
+    const char* name;
+    std::variant<bool R::*, int R::*, float R::*, std::string R::*, std::vector<std::string> R::*> member;
+};
+
+std::string DescribeJsonType(const nlohmann::json& j);
+
+// textName names the text in errors (an asset path or file).
+template <class R>
+R ReadRecord(const std::string& text, const std::string& textName) {
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw RecordError(std::string(R::kRecordName) + " text " + textName + ": not valid JSON (" + e.what() + ")");
+    }
+    if (!doc.is_object())
+        throw RecordError(std::string(R::kRecordName) + " text " + textName + ": expected a JSON object, got " + DescribeJsonType(doc));
+    R record;
+    for (auto& [key, value] : doc.items()) {
+        for (const RecordField<R>& f : R::Fields()) {
+            if (key != f.name) continue;
+            auto fail = [&](const char* expected) {
+                return RecordError(std::string(R::kRecordName) + " text " + textName + ": member \"" + key + "\": expected " +
+                                   expected + ", got " + DescribeJsonType(value));
+            };
+            std::visit(
+                [&](auto member) {
+                    using V = std::remove_reference_t<decltype(record.*member)>;
+                    if constexpr (std::is_same_v<V, bool>) {
+                        if (!value.is_boolean()) throw fail("a boolean");
+                        record.*member = value.template get<bool>();
+                    } else if constexpr (std::is_same_v<V, int>) {
+                        if (!value.is_number_integer() || value.template get<long long>() < INT32_MIN ||
+                            value.template get<long long>() > INT32_MAX)
+                            throw fail("a 32-bit integer");
+                        record.*member = value.template get<int>();
+                    } else if constexpr (std::is_same_v<V, float>) {
+                        if (!value.is_number()) throw fail("a number");
+                        record.*member = value.template get<float>();
+                    } else if constexpr (std::is_same_v<V, std::string>) {
+                        if (value.is_null()) record.*member = {};
+                        else if (!value.is_string()) throw fail("a string");
+                        else record.*member = value.template get<std::string>();
+                    } else {
+                        if (value.is_null()) {
+                            (record.*member).clear();
+                        } else {
+                            if (!value.is_array()) throw fail("an array of strings");
+                            std::vector<std::string> out;
+                            for (auto& e : value) {
+                                if (!e.is_string()) throw fail("an array of strings");
+                                out.push_back(e.template get<std::string>());
+                            }
+                            record.*member = std::move(out);
+                        }
+                    }
+                },
+                f.member);
+            break;
+        }
+    }
+    return record;
+}
+
+// The record as a JSON object, members in declaration order.
+template <class R>
+nlohmann::ordered_json RecordToJson(const R& record) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    for (const RecordField<R>& f : R::Fields())
+        std::visit([&](auto member) { out[f.name] = record.*member; }, f.member);
+    return out;
+}
+
+}  // namespace VeloraPCC
