@@ -43,9 +43,9 @@ struct EngineOptions {
     std::filesystem::path assetsDir;
     std::filesystem::path dataDir;  // empty: no preferences file (an in-memory store)
     // The built-in resources folders, searched in order (the game uses config/ then assets/); empty: assetsDir.
-    std::vector<std::filesystem::path> resourceDirs;
+    std::vector<std::filesystem::path> resourceDirs = {};
     // The package of the packaged load type, made by the build from the resources folders.
-    std::filesystem::path packageFile;
+    std::filesystem::path packageFile = {};
 };
 
 class Engine {
