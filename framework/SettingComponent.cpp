@@ -65,6 +65,9 @@ nlohmann::json SettingComponent::GetObject(const std::string& name, const nlohma
     }
 }
 
-void SettingComponent::SetObject(const std::string& name, const nlohmann::json& value) { Prefs().SetString(name, value.dump()); }
+void SettingComponent::SetObject(const std::string& name, const nlohmann::json& value) {
+    // Text from outside may not be UTF-8; such bytes become U+FFFD instead of failing the write.
+    Prefs().SetString(name, value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
 
 }  // namespace framework
