@@ -286,6 +286,11 @@ int RunHeadless(const RunnerOptions& options) {
                 } else {
                     engine.Frame(dt);
                     ++frame;
+                    if (!engine.StartupFailure().empty()) {
+                        // The error line is in the log already; the run ends here.
+                        exitCode = 1;
+                        engine.Quit("error");
+                    }
                 }
             }
             engine.SetFrameStartHook(nullptr);
