@@ -1,0 +1,18 @@
+#pragma once
+// Base of the application's procedures. UseNativeDialog decides how a dialog request is served while the
+// procedure is current: true invokes the request's confirm action at once; false opens the dialog form.
+#include "framework/ProcedureComponent.h"
+
+namespace VeloraGame {
+
+using ProcedureOwner = framework::ProcedureOwner;
+
+class ProcedureBase : public framework::ProcedureBase {
+public:
+    virtual bool UseNativeDialog() const = 0;
+
+    void OnEnter(ProcedureOwner& owner) override { framework::ProcedureBase::OnEnter(owner); }
+    void OnLeave(ProcedureOwner& owner, bool isShutdown) override { framework::ProcedureBase::OnLeave(owner, isShutdown); }
+};
+
+}  // namespace VeloraGame
