@@ -131,23 +131,29 @@ bool Scheduler::Ready(const Entry& e, bool frameEnd) const {
 
 void Scheduler::RunRoutines() {
     ++m_step;
+    // Wait conditions are game code too and may stop routines: nothing is removed until the pass is over.
+    ++m_depth;
     size_t count = m_entries.size();
     for (size_t i = 0; i < count; ++i) {
         Entry* e = m_entries[i].get();
         if (e->stopped || !Ready(*e, false)) continue;
         Resume(*e);
     }
+    --m_depth;
     Compact();
 }
 
 void Scheduler::RunFrameEnd() {
     ++m_step;
+    // Wait conditions are game code too and may stop routines: nothing is removed until the pass is over.
+    ++m_depth;
     size_t count = m_entries.size();
     for (size_t i = 0; i < count; ++i) {
         Entry* e = m_entries[i].get();
         if (e->stopped || !Ready(*e, true)) continue;
         Resume(*e);
     }
+    --m_depth;
     Compact();
 }
 

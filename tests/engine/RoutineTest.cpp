@@ -228,6 +228,22 @@ TEST_F(RoutineTest, RoutinesStopAndAreFreedWithTheirComponent) {
     EXPECT_EQ(engine.GetScheduler().RunningCount(), 0u);
 }
 
+TEST_F(RoutineTest, WaitConditionMayStopAndStartRoutines) {
+    Recorder* r = Make("Runner");
+    Frames at;
+    for (int i = 0; i < 8; ++i) r->StartRoutine("Count");
+    r->StartRoutine(AwaitOnce(WaitFor{[r] {
+                                  r->StopRoutine("Count");
+                                  r->StartRoutine(engine::Routine{});
+                                  return true;
+                              }},
+                              &at));
+    for (int i = 0; i < 8; ++i) r->StartRoutine("Count");
+    Run(3);
+    EXPECT_THAT(at, ElementsAre(1u));
+    EXPECT_EQ(engine.GetScheduler().RunningCount(), 0u);
+}
+
 Routine Throws(Frames* at) {
     co_await NextFrame{};
     at->push_back(FrameNow());
