@@ -82,6 +82,16 @@ void Engine::Frame(double realDelta) {
     CompactLists();
 }
 
+namespace {
+// Destroyed, or on an object (or under one) that was: it goes at the end of the frame.
+bool Doomed(const Component& c) {
+    if (c.IsDestroying()) return true;
+    for (const SceneObject* o = &c.GetSceneObject(); o; o = o->Parent())
+        if (o->IsDestroying()) return true;
+    return false;
+}
+}  // namespace
+
 void Engine::RunStarts() {
     // Starts may enable further components; those start in this pass as well.
     for (int round = 0; round < 16 && !m_pendingStart.empty(); ++round) {
@@ -91,7 +101,7 @@ void Engine::RunStarts() {
             Component* c = ref.Get();
             if (!c) continue;
             c->m_startQueued = false;
-            if (c->m_started || !c->m_live) continue;
+            if (c->m_started || !c->m_live || Doomed(*c)) continue;
             c->m_started = true;
             c->Start();
             if (c->m_live && !c->m_destroying) AddToLists(*c);
@@ -240,12 +250,22 @@ void Engine::OnComponentDisabled(Component& c) { Disable(c); }
 
 void Engine::Destroy(SceneObject* object) {
     if (!object || object->m_destroying) return;
+    if (!object->IsLive()) {
+        // Templates and trees being built belong to whoever holds them; marking them would spoil every copy.
+        Log::Error("Cannot destroy '{0}': it is not in a loaded scene (a template or a tree being built)", object->m_name);
+        return;
+    }
     object->m_destroying = true;
     m_destroyObjects.emplace_back(object);
 }
 
 void Engine::Destroy(Component* component) {
     if (!component || component->m_destroying) return;
+    if (!component->m_object->IsLive()) {
+        Log::Error("Cannot destroy {0} on '{1}': it is not in a loaded scene (a template or a tree being built)",
+                   component->Type().Name(), component->m_object->m_name);
+        return;
+    }
     component->m_destroying = true;
     RemoveFromLists(*component);
     m_destroyComponents.emplace_back(component);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
+#include "engine/Log.h"
 #include "engine/Trace.h"
 
 namespace engine {
@@ -22,6 +24,10 @@ double ExactSeconds(float seconds) {
 }
 
 void Time::SetTimeScale(float scale) {
+    if (!std::isfinite(scale)) {
+        Log::Warning("Time scale {0} ignored: expected a finite number; it stays {1}", scale, m_timeScale);
+        return;
+    }
     scale = std::max(scale, 0.f);
     if (scale == m_timeScale) return;
     m_timeScale = scale;
@@ -30,7 +36,10 @@ void Time::SetTimeScale(float scale) {
 }
 
 void Time::BeginFrame(double realDelta) {
-    realDelta = std::max(realDelta, 0.0);
+    if (!std::isfinite(realDelta) || realDelta < 0) {
+        Log::Warning("Frame time {0} s taken as 0: expected a finite number of seconds, not below 0", realDelta);
+        realDelta = 0;
+    }
     m_frame.fetch_add(1, std::memory_order_relaxed);
     m_realtime += realDelta;
     m_unscaledDeltaTime = std::min(realDelta, kMaximumDeltaTime);

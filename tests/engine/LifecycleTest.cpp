@@ -2,6 +2,9 @@
 // deferred destruction, changes made from inside Update, and fixed steps.
 #include <gmock/gmock.h>
 
+#include <cmath>
+#include <limits>
+
 #include "EngineTestSupport.h"
 
 using engine::Ref;
@@ -213,6 +216,64 @@ TEST_F(LifecycleTest, ComponentsAddedAndDestroyedDuringUpdate) {
                                            "Spare.Update"));
 }
 
+TEST_F(LifecycleTest, ComponentDestroyedBeforeItsFirstFrameNeverStarts) {
+    Recorder* r = Make("Car");
+    Recorder* other = Make("Other");
+    engine.Destroy(r);
+    engine.Destroy(&other->GetSceneObject());
+    Run(1);
+    EXPECT_THAT(TakeJournal(), ElementsAre("Car.Awake", "Car.OnEnable", "Other.Awake", "Other.OnEnable",
+                                           "Car.OnDisable", "Car.OnDestroy", "Other.OnDisable", "Other.OnDestroy"));
+}
+
+TEST_F(LifecycleTest, DestroysRequestedWhileDestroyingRunInTheSameFrame) {
+    Recorder* parent = Make("Parent");
+    Recorder* child = Make("Child", &parent->GetSceneObject());
+    Recorder* next = Make("Next");
+    Ref<SceneObject> nextObject = &next->GetSceneObject();
+    parent->actions["OnDestroy"] = [&](Recorder&) { engine.Destroy(nextObject.Get()); };
+    Run(1);
+    TakeJournal();
+    engine.Destroy(&child->GetSceneObject());  // and its parent, in the same frame
+    engine.Destroy(&parent->GetSceneObject());
+    engine.Destroy(&parent->GetSceneObject());
+    Recorder::journalFrames = false;
+    Run(1);
+    EXPECT_THAT(TakeJournal(), ElementsAre("Child.OnDisable", "Child.OnDestroy", "Parent.OnDisable",
+                                           "Parent.OnDestroy", "Next.OnDisable", "Next.OnDestroy"));
+    EXPECT_TRUE(nextObject == nullptr);
+}
+
+TEST_F(LifecycleTest, ChangesMadeFromInsideCallbacks) {
+    // Disabled from its own Start: no Update. Deactivated from its own Awake: no OnEnable.
+    SceneObject* o = engine.CreateObject("Shy");
+    o->SetActive(false);
+    Recorder* shy = o->AddComponent<Recorder>();
+    shy->actions["Awake"] = [](Recorder& self) { self.GetSceneObject().SetActive(false); };
+    o->SetActive(true);
+    EXPECT_FALSE(o->ActiveSelf());
+    EXPECT_THAT(TakeJournal(), ElementsAre("Shy.Awake"));
+
+    Recorder* quitter = Make("Quitter");
+    quitter->actions["Start"] = [](Recorder& self) { self.SetEnabled(false); };
+    Run(2);
+    EXPECT_EQ(quitter->updates, 0);
+    EXPECT_THAT(TakeJournal(), ElementsAre("Quitter.Awake", "Quitter.OnEnable", "Quitter.Start", "Quitter.OnDisable"));
+}
+
+TEST_F(LifecycleTest, TemplatesCannotBeDestroyed) {
+    SceneObject* car = engine.GetAssets().Template("Templates/Car");
+    engine::LogCapture log;
+    engine.Destroy(car);
+    engine.Destroy(car->GetComponent<enginetest::Linker>());
+    Run(1);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "'Car'"));
+    EXPECT_FALSE(car->IsDestroying());
+    SceneObject* clone = engine.Clone(*car);
+    EXPECT_NE(clone->GetComponent<enginetest::Linker>(), nullptr);
+    EXPECT_NE(clone->FindChild("Body/Wheel"), nullptr);
+}
+
 struct FixedCase {
     float timeScale;
     int fixedUpdates;
@@ -242,6 +303,25 @@ TEST_F(LifecycleTest, LongFrameIsCappedForGameTimeButNotForRealTime) {
     EXPECT_FLOAT_EQ(engine.GetTime().DeltaTime(), 1.f / 3.f);
     EXPECT_NEAR(engine.GetTime().RealtimeSinceStartup(), 1.0, 1e-12);
     EXPECT_EQ(r->fixedUpdates, 16);  // 1/3 s of game time
+}
+
+TEST_F(LifecycleTest, BadFrameTimesAndTimeScalesLeaveTheClocksAlone) {
+    Recorder* r = Make("Car");
+    Run(6);
+    engine::LogCapture log;
+    for (double bad : {-1.0, std::nan(""), std::numeric_limits<double>::infinity()}) engine.Frame(bad);
+    for (float bad : {std::nanf(""), std::numeric_limits<float>::infinity()}) engine.GetTime().SetTimeScale(bad);
+    EXPECT_EQ(engine.GetTime().TimeScale(), 1.f);
+    engine.GetTime().SetTimeScale(-2.f);
+    EXPECT_EQ(engine.GetTime().TimeScale(), 0.f);
+    engine.GetTime().SetTimeScale(1.f);
+    EXPECT_EQ(engine.GetTime().FrameCount(), 9u);
+    EXPECT_NEAR(engine.GetTime().TimeSinceStart(), 0.1, 1e-12);
+    EXPECT_NEAR(engine.GetTime().RealtimeSinceStartup(), 0.1, 1e-12);
+    EXPECT_EQ(engine.GetTime().DeltaTime(), 0.f);
+    Run(54);
+    EXPECT_EQ(r->fixedUpdates, 50);
+    EXPECT_EQ(r->updates, 63);
 }
 
 }  // namespace
