@@ -112,6 +112,8 @@ void Assets::ClearTemplates() { m_templates.clear(); }
 void Assets::LoadProject() {
     m_project = ProjectSettings{};
     if (!Exists("Project.json")) return;
+    // Read into a copy: a file with any fault is refused as a whole and the defaults stay.
+    ProjectSettings project;
     nlohmann::json doc = ReadJson("Project.json");
     std::string file = Resolve("Project.json").string();
     auto fail = [&](const std::string& where, const std::string& expected) {
@@ -122,29 +124,32 @@ void Assets::LoadProject() {
         if (!doc["scenes"].is_array()) fail("/scenes", "an array of scene names");
         for (size_t i = 0; i < doc["scenes"].size(); ++i) {
             if (!doc["scenes"][i].is_string()) fail("/scenes/" + std::to_string(i), "a scene name");
-            m_project.scenes.push_back(doc["scenes"][i].get<std::string>());
+            project.scenes.push_back(doc["scenes"][i].get<std::string>());
         }
     }
     if (doc.contains("layers")) {
         if (!doc["layers"].is_object()) fail("/layers", "an object of layer name to id");
         for (auto& [name, id] : doc["layers"].items()) {
-            if (!id.is_number_integer() || id.get<int>() < 0 || id.get<int>() > 31) fail("/layers/" + name, "a layer id from 0 to 31");
-            m_project.layers[name] = id.get<int>();
+            if (!id.is_number_integer() || id.get<long long>() < 0 || id.get<long long>() > 31)
+                fail("/layers/" + name, "a layer id from 0 to 31");
+            project.layers[name] = id.get<int>();
         }
     }
     if (doc.contains("quality")) {
         if (!doc["quality"].is_array() || doc["quality"].empty()) fail("/quality", "a non-empty array of quality level names");
-        m_project.quality.clear();
-        for (auto& q : doc["quality"]) {
-            if (!q.is_string()) fail("/quality", "quality level names");
-            m_project.quality.push_back(q.get<std::string>());
+        project.quality.clear();
+        for (size_t i = 0; i < doc["quality"].size(); ++i) {
+            const auto& q = doc["quality"][i];
+            if (!q.is_string()) fail("/quality/" + std::to_string(i), "a quality level name");
+            project.quality.push_back(q.get<std::string>());
         }
-        m_project.defaultQuality = int(m_project.quality.size()) - 1;
+        project.defaultQuality = int(project.quality.size()) - 1;
     }
     if (doc.contains("defaultQuality")) {
         if (!doc["defaultQuality"].is_number_integer()) fail("/defaultQuality", "an integer");
-        m_project.defaultQuality = doc["defaultQuality"].get<int>();
+        project.defaultQuality = doc["defaultQuality"].get<int>();
     }
+    m_project = std::move(project);
 }
 
 }  // namespace engine

@@ -267,4 +267,16 @@ TEST_F(SceneLoadTest, TemplatesThatFailAreNotKeptAndOthersStillLoad) {
     EXPECT_THROW(engine.GetAssets().Template("Templates/Nope"), AssetError);
 }
 
+TEST(ProjectSettingsTest, BadProjectFileIsRefusedAsAWhole) {
+    LogCapture log;
+    engine::EngineOptions options;
+    options.assetsDir = VELORA_FIXTURES_DIR "/engine/bad-project";
+    engine::Engine engine(options);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Project.json: /layers/Cars: expected a layer id from 0 to 31"));
+    // Nothing of it is half taken: no build list, the default quality levels.
+    EXPECT_EQ(engine.Scenes().SceneCount(), 0);
+    EXPECT_EQ(engine.GetQuality().Names(), (std::vector<std::string>{"Low", "Medium", "High"}));
+    EXPECT_EQ(engine.GetQuality().Level(), 2);
+}
+
 }  // namespace
