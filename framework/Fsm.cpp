@@ -17,7 +17,12 @@ Fsm::Fsm(std::string name, std::vector<std::unique_ptr<FsmState>> states) : m_na
         }
         m_states.push_back(std::move(s));
     }
+    CallbackScope scope(*this);
     for (auto& s : m_states) s->OnInit(*this);
+}
+
+Fsm::CallbackScope::~CallbackScope() {
+    if (--m_fsm.m_callbackDepth == 0) m_fsm.m_retired.clear();
 }
 
 Fsm::~Fsm() { Shutdown(); }
@@ -35,6 +40,7 @@ FsmState* Fsm::GetState(std::string_view name) const {
 }
 
 void Fsm::Enter(FsmState* state) {
+    CallbackScope scope(*this);
     m_current = state;
     m_currentTime = 0.f;
     if (m_onEnter) m_onEnter(*state);
@@ -64,22 +70,29 @@ void Fsm::ChangeTo(FsmState* state) {
         engine::Log::Error("FSM '{0}' cannot change state: no such state", m_name);
         return;
     }
+    CallbackScope scope(*this);
     m_current->OnLeave(*this, false);
+    if (m_destroyed) return;  // the machine was shut down from OnLeave
     Enter(state);
 }
 
 void Fsm::Update(float elapseSeconds, float realElapseSeconds) {
     if (!m_current || m_destroyed) return;
     m_currentTime += elapseSeconds;
+    CallbackScope scope(*this);
     m_current->OnUpdate(*this, elapseSeconds, realElapseSeconds);
 }
 
 void Fsm::Shutdown() {
     if (m_destroyed) return;
     m_destroyed = true;
+    CallbackScope scope(*this);
     if (m_current) m_current->OnLeave(*this, true);
     m_current = nullptr;
     for (auto& s : m_states) s->OnDestroy(*this);
+    // A state may have called this from its own callback (a procedure restarting the game): keep the states
+    // alive until every callback on the stack has returned.
+    for (auto& s : m_states) m_retired.push_back(std::move(s));
     m_states.clear();
     m_data.clear();
 }
@@ -102,19 +115,36 @@ Fsm* FsmComponent::GetFsm(std::string_view name) const {
 bool FsmComponent::DestroyFsm(std::string_view name) {
     auto it = std::find_if(m_fsms.begin(), m_fsms.end(), [&](auto& f) { return f->Name() == name; });
     if (it == m_fsms.end()) return false;
-    (*it)->Shutdown();
+    std::unique_ptr<Fsm> fsm = std::move(*it);
     m_fsms.erase(it);
+    fsm->Shutdown();
+    Retire(std::move(fsm));
     return true;
+}
+
+void FsmComponent::Retire(std::unique_ptr<Fsm> fsm) {
+    if (m_updating) m_retired.push_back(std::move(fsm));
 }
 
 void FsmComponent::Update() {
     auto& time = engine::Engine::Get().GetTime();
-    for (size_t i = 0; i < m_fsms.size(); ++i) m_fsms[i]->Update(time.DeltaTime(), time.UnscaledDeltaTime());
+    // Over a copy: a state may create or destroy machines, or shut the framework down, while it updates.
+    std::vector<Fsm*> fsms;
+    for (auto& f : m_fsms) fsms.push_back(f.get());
+    m_updating = true;
+    for (Fsm* f : fsms)
+        if (!f->IsDestroyed()) f->Update(time.DeltaTime(), time.UnscaledDeltaTime());
+    m_updating = false;
+    m_retired.clear();
 }
 
 void FsmComponent::Shutdown() {
-    for (auto& f : m_fsms) f->Shutdown();
+    auto fsms = std::move(m_fsms);
     m_fsms.clear();
+    for (auto& f : fsms) {
+        f->Shutdown();
+        Retire(std::move(f));
+    }
 }
 
 }  // namespace framework

@@ -98,6 +98,18 @@ public:
     void SetEnterObserver(std::function<void(const FsmState&)> observer) { m_onEnter = std::move(observer); }
 
 private:
+    // Marks a state callback in progress: states shut down meanwhile are freed only once it has returned.
+    class CallbackScope {
+    public:
+        explicit CallbackScope(Fsm& fsm) : m_fsm(fsm) { ++m_fsm.m_callbackDepth; }
+        ~CallbackScope();
+        CallbackScope(const CallbackScope&) = delete;
+        CallbackScope& operator=(const CallbackScope&) = delete;
+
+    private:
+        Fsm& m_fsm;
+    };
+
     FsmState* Find(const std::type_info& type) const;
     void StartWith(FsmState* state);
     void ChangeTo(FsmState* state);
@@ -105,6 +117,8 @@ private:
 
     std::string m_name;
     std::vector<std::unique_ptr<FsmState>> m_states;
+    std::vector<std::unique_ptr<FsmState>> m_retired;  // shut down from inside a callback, freed after it
+    int m_callbackDepth = 0;
     FsmState* m_current = nullptr;
     float m_currentTime = 0.f;
     bool m_destroyed = false;
@@ -122,13 +136,18 @@ class FsmComponent : public FrameworkComponent {
 public:
     Fsm* CreateFsm(std::string name, std::vector<std::unique_ptr<FsmState>> states);
     Fsm* GetFsm(std::string_view name) const;
+    // From a state of the machine itself as well: the machine is shut down at once and freed after the update.
     bool DestroyFsm(std::string_view name);
     size_t Count() const { return m_fsms.size(); }
     void Update() override;
     void Shutdown() override;
 
 private:
+    void Retire(std::unique_ptr<Fsm> fsm);
+
     std::vector<std::unique_ptr<Fsm>> m_fsms;
+    std::vector<std::unique_ptr<Fsm>> m_retired;  // destroyed during Update, freed when it ends
+    bool m_updating = false;
 };
 
 }  // namespace framework

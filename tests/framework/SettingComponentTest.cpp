@@ -26,9 +26,17 @@ namespace {
 
 const char* kAssets = VELORA_FIXTURES_DIR "/framework/assets";
 
+// A headless engine over the fixture assets; no data directory means an in-memory preferences store.
+engine::EngineOptions Options(std::filesystem::path dataDir = {}) {
+    engine::EngineOptions options;
+    options.assetsDir = kAssets;
+    options.dataDir = std::move(dataDir);
+    return options;
+}
+
 // An engine over an in-memory preferences store (or a file under dataDir) with one settings component.
 struct SettingsWorld {
-    explicit SettingsWorld(std::filesystem::path dataDir = {}) : engine(engine::EngineOptions{.assetsDir = kAssets, .dataDir = std::move(dataDir)}) {
+    explicit SettingsWorld(std::filesystem::path dataDir = {}) : engine(Options(std::move(dataDir))) {
         framework::RegisterFrameworkTypes();
         setting = engine.CreateObject("Settings")->AddComponent<SettingComponent>();
     }
