@@ -67,7 +67,11 @@ private:
         for (auto& d : m_deferred) {
             SceneObject* target = Resolve(d.path);
             if (!target) Fail(d.pointer, "no object at path '" + d.path + "' in this file");
-            d.assign(target);
+            try {
+                d.assign(target);
+            } catch (const FieldError& e) {
+                Fail(d.pointer, "the object at path '" + d.path + "' does not fit: " + e.what());
+            }
         }
     }
 

@@ -24,10 +24,14 @@ std::string JsonTypeName(const nlohmann::json& j) {
 void FieldCodec<glm::quat>::Read(const nlohmann::json& j, glm::quat& v, FieldReader&) {
     if (j.is_array() && (j.size() == 3 || j.size() == 4) &&
         std::all_of(j.begin(), j.end(), [](const nlohmann::json& e) { return e.is_number(); })) {
-        if (j.size() == 3)
+        if (j.size() == 3) {
             v = EulerToQuat({j[0].get<float>(), j[1].get<float>(), j[2].get<float>()});
-        else
-            v = glm::normalize(glm::quat(j[3].get<float>(), j[0].get<float>(), j[1].get<float>(), j[2].get<float>()));
+            return;
+        }
+        glm::quat q(j[3].get<float>(), j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+        if (glm::length(q) < 1e-6f)
+            throw FieldError("expected Euler angles [x, y, z] or a quaternion [x, y, z, w], got a quaternion of length 0");
+        v = glm::normalize(q);
         return;
     }
     throw FieldError("expected Euler angles [x, y, z] or a quaternion [x, y, z, w], got " + JsonTypeName(j));
@@ -85,6 +89,11 @@ void FieldCodec<std::shared_ptr<const TextAsset>>::Read(const nlohmann::json& j,
 
 nlohmann::json FieldCodec<std::shared_ptr<const TextAsset>>::Write(const std::shared_ptr<const TextAsset>& v) {
     return v ? nlohmann::json{{"text", v->path}} : nlohmann::json(nullptr);
+}
+
+std::string ComponentTypeName(const std::type_info& type) {
+    const TypeInfo* info = TypeRegistry::Instance().OfCppType(type);
+    return info && !info->Name().empty() ? info->Name() : type.name();
 }
 
 Component* FindComponentByType(SceneObject& o, const std::type_info& type) {

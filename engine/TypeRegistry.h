@@ -151,12 +151,20 @@ std::string ObjectPath(const SceneObject* o);
 SceneObject* ReadObjectReference(const nlohmann::json& j, FieldReader& r, std::function<void(SceneObject*)> assign);
 Component* FindComponentByType(SceneObject& o, const std::type_info& type);
 
-// A reference to a component: {"ref": "Root/Child"} takes that object's first component of the field's type.
+// The registered name of a C++ component type (its C++ name if it was never registered).
+std::string ComponentTypeName(const std::type_info& type);
+
+// A reference to a component: {"ref": "Root/Child"} takes that object's first component of the field's type;
+// an object without one does not fit.
 template <class T>
 struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static void Read(const nlohmann::json& j, Ref<T>& v, FieldReader& r) {
         v = nullptr;
-        ReadObjectReference(j, r, [&v](auto* o) { v = o ? o->template GetComponent<T>() : nullptr; });
+        ReadObjectReference(j, r, [&v](auto* o) {
+            T* c = o ? o->template GetComponent<T>() : nullptr;
+            if (o && !c) throw FieldError("expected an object with a " + ComponentTypeName(typeid(T)) + " component");
+            v = c;
+        });
     }
     static nlohmann::json Write(const Ref<T>& v) {
         return v ? nlohmann::json{{"ref", ObjectPath(&v->GetSceneObject())}} : nlohmann::json(nullptr);

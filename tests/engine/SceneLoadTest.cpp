@@ -41,7 +41,7 @@ protected:
 };
 
 TEST_F(SceneLoadTest, BuildListFromProjectSettings) {
-    EXPECT_EQ(engine.Scenes().SceneCount(), 13);
+    EXPECT_EQ(engine.Scenes().SceneCount(), 15);
     EXPECT_EQ(engine.Scenes().SceneNameAt(2), "Extra");
     EXPECT_EQ(engine.Scenes().BuildIndexOf("Level"), 1);
     EXPECT_EQ(engine.Scenes().BuildIndexOf("Nowhere"), -1);
@@ -190,7 +190,7 @@ TEST_F(SceneLoadTest, ScenesOutsideTheBuildListAreRefused) {
     LogCapture log;
     EXPECT_FALSE(engine.Scenes().LoadScene("Nowhere"));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "'Nowhere' cannot be loaded: it is not in the build list"));
-    EXPECT_FALSE(engine.Scenes().LoadScene(13));
+    EXPECT_FALSE(engine.Scenes().LoadScene(15));
     EXPECT_FALSE(engine.Scenes().LoadSceneNow("Nowhere"));
     Run(1);
     EXPECT_EQ(engine.Scenes().ActiveScene()->Name(), "Main");
@@ -249,7 +249,11 @@ INSTANTIATE_TEST_SUITE_P(
                 {"Scenes/SelfTemplate.json", "/objects/0/template", "Templates/Loop.json", "refers to itself"}},
         BadFile{"BadTemplate",
                 {"Scenes/BadTemplate.json", "/objects/1/template", "Templates/BadField.json",
-                 "/object/components/0/fields/speed", "expected a number, got an array"}}),
+                 "/object/components/0/fields/speed", "expected a number, got an array"}},
+        BadFile{"WrongRefType",
+                {"Scenes/WrongRefType.json", "/objects/0/components/0/fields/wheelRecorder", "'Car/Body'",
+                 "expected an object with a Test.Recorder component"}},
+        BadFile{"ZeroRotation", {"Scenes/ZeroRotation.json", "/objects/0/rotation", "a quaternion of length 0"}}),
     [](const auto& info) { return std::string(info.param.scene); });
 
 TEST_F(SceneLoadTest, TemplatesThatFailAreNotKeptAndOthersStillLoad) {
