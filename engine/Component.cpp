@@ -25,8 +25,9 @@ bool Component::IsActiveAndEnabled() const {
 }
 
 RoutineId Component::StartRoutine(Routine routine, std::string name) {
-    if (m_destroying || !m_object->ActiveInHierarchy()) {
-        Log::Warning("Routine {0} not started: '{1}' is inactive", name.empty() ? "(unnamed)" : name, m_object->Name());
+    if (m_destroying || !m_object->IsLive() || !m_object->ActiveInHierarchy()) {
+        Log::Warning("Routine {0} not started: '{1}' is {2}", name.empty() ? "(unnamed)" : name, m_object->Name(),
+                     m_destroying ? "being destroyed" : !m_object->IsLive() ? "not in a loaded scene" : "inactive");
         return 0;
     }
     return Engine::Get().GetScheduler().Start(*this, std::move(routine), std::move(name));

@@ -171,6 +171,11 @@ void Scheduler::Call(Component& owner, std::string_view method, float delay, flo
         Log::Error("{0} on '{1}' has no method '{2}' to call", owner.Type().Name(), owner.GetSceneObject().Name(), method);
         return;
     }
+    if (!owner.GetSceneObject().IsLive()) {
+        Log::Error("{0} on '{1}' cannot call '{2}' later: it is not in a loaded scene", owner.Type().Name(),
+                   owner.GetSceneObject().Name(), method);
+        return;
+    }
     if (m->arity != 0) {
         Log::Error("{0} on '{1}' cannot call '{2}' later: it takes {3} argument(s), and only methods without "
                    "arguments can be called by time", owner.Type().Name(), owner.GetSceneObject().Name(), method, m->arity);

@@ -137,11 +137,15 @@ TEST_F(RoutineTest, OneFrameRunsItsPhasesInTheDocumentedOrder) {
         engine.Destroy(&doomed->GetSceneObject());
         engine.Scenes().LoadScene("Level", engine::LoadMode::Additive);
     };
+    struct JournalPhysics : engine::PhysicsBackend {
+        void Step(float dt) override { Journal().push_back("physics step " + std::to_string(dt)); }
+    };
+    engine.SetPhysics(std::make_unique<JournalPhysics>());
     Journal().clear();
     Run(1);
     EXPECT_THAT(TakeJournal(),
                 ElementsAre("A.Ping", "Late.Start", "A.FixedUpdate", "Doomed.FixedUpdate", "Late.FixedUpdate",
-                            "A.Update", "Doomed.Update", "Late.Update", "A.Tick", "routine", "routine at frame end",
+                            "physics step 0.020000", "A.Update", "Doomed.Update", "Late.Update", "A.Tick", "routine", "routine at frame end",
                             "Doomed.OnDisable", "Doomed.OnDestroy", "Finish.Awake", "Finish.OnEnable"));
     EXPECT_EQ(late->starts, 1);
 }
@@ -269,6 +273,17 @@ TEST_F(RoutineTest, RoutineOnAnInactiveObjectDoesNotStart) {
     LogCapture log;
     EXPECT_EQ(r->StartRoutine("Count"), 0u);
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "inactive"));
+}
+
+TEST_F(RoutineTest, TemplatesRunNoRoutinesAndNoCalls) {
+    Recorder* wheel = engine.GetAssets().Template("Templates/Car")->FindChild("Body/Wheel")->GetComponent<Recorder>();
+    LogCapture log;
+    EXPECT_EQ(wheel->StartRoutine("Count"), 0u);
+    wheel->CallLater("Tick", 0.f);
+    EXPECT_FALSE(wheel->IsCalling("Tick"));
+    Run(3);
+    EXPECT_EQ(wheel->counted + wheel->ticks, 0);
+    EXPECT_EQ(log.Lines().size(), 2u);
 }
 
 // ---- delayed calls ------------------------------------------------------------------------------------------
