@@ -41,7 +41,8 @@ struct Constant {
         static constexpr int EffectAsset = 80;
     };
 
-    // Layer names, and their ids looked up once, on first use, from the engine's layer table.
+    // Layer names, and their ids looked up once, on first use, from the engine's layer table (-1 while there is
+    // no engine).
     struct Layer {
         static constexpr std::string_view DefaultLayerName = "Default";
         static constexpr std::string_view UILayerName = "UI";
