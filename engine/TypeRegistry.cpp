@@ -70,6 +70,10 @@ void FieldCodec<Ref<SceneObject>>::Read(const nlohmann::json& j, Ref<SceneObject
     ReadObjectReference(j, r, [&v](SceneObject* o) { v = o; });
 }
 
+void FieldCodec<Ref<SceneObject>>::Copy(const Ref<SceneObject>& s, Ref<SceneObject>& d, const CloneMap& m) {
+    d = m.Remap(s.Get());
+}
+
 nlohmann::json FieldCodec<Ref<SceneObject>>::Write(const Ref<SceneObject>& v) {
     return v ? nlohmann::json{{"ref", ObjectPath(v.Get())}} : nlohmann::json(nullptr);
 }

@@ -7,7 +7,9 @@
 //       .Field("maxSteer", &RacerController::maxSteer)
 //       .Method("Steer", &RacerController::Steer)
 //       .Routine("Finished", &RacerController::Finished);
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -78,16 +80,36 @@ struct FieldCodec<bool> {
     static void Copy(const bool& s, bool& d, const CloneMap&) { d = s; }
 };
 
+// A JSON number as V; throws FieldError ("expected ...") when it is not one or does not fit V.
+template <class V>
+V NumberFromJson(const nlohmann::json& j) {
+    if constexpr (std::is_integral_v<V>) {
+        if (!j.is_number_integer()) throw FieldError("expected an integer, got " + JsonTypeName(j));
+        using Limits = std::numeric_limits<V>;
+        const auto max = static_cast<unsigned long long>(Limits::max());
+        bool fits;
+        if (j.is_number_unsigned()) {
+            fits = j.get<unsigned long long>() <= max;
+        } else {
+            const long long value = j.get<long long>();
+            fits = value < 0 ? Limits::is_signed && value >= static_cast<long long>(Limits::min())
+                             : static_cast<unsigned long long>(value) <= max;
+        }
+        if (!fits)
+            throw FieldError("expected an integer from " + std::to_string(+Limits::min()) + " to " +
+                             std::to_string(+Limits::max()) + ", got " + j.dump());
+        return j.get<V>();
+    } else {
+        if (!j.is_number()) throw FieldError("expected a number, got " + JsonTypeName(j));
+        V v = j.get<V>();
+        if (!std::isfinite(v)) throw FieldError("expected a number that fits, got " + j.dump());
+        return v;
+    }
+}
+
 template <class V>
 struct FieldCodec<V, std::enable_if_t<std::is_arithmetic_v<V> && !std::is_same_v<V, bool>>> {
-    static void Read(const nlohmann::json& j, V& v, FieldReader&) {
-        if constexpr (std::is_integral_v<V>) {
-            if (!j.is_number_integer()) throw FieldError("expected an integer, got " + JsonTypeName(j));
-        } else {
-            if (!j.is_number()) throw FieldError("expected a number, got " + JsonTypeName(j));
-        }
-        v = j.get<V>();
-    }
+    static void Read(const nlohmann::json& j, V& v, FieldReader&) { v = NumberFromJson<V>(j); }
     static nlohmann::json Write(const V& v) { return v; }
     static void Copy(const V& s, V& d, const CloneMap&) { d = s; }
 };
@@ -143,7 +165,7 @@ template <>
 struct FieldCodec<Ref<SceneObject>> {
     static void Read(const nlohmann::json& j, Ref<SceneObject>& v, FieldReader& r);
     static nlohmann::json Write(const Ref<SceneObject>& v);
-    static void Copy(const Ref<SceneObject>& s, Ref<SceneObject>& d, const CloneMap& m) { d = m.Remap(s.Get()); }
+    static void Copy(const Ref<SceneObject>& s, Ref<SceneObject>& d, const CloneMap& m);
 };
 
 // Names from the root down, joined by "/".
@@ -216,12 +238,12 @@ A ArgumentFromJson(const nlohmann::json& j, size_t index) {
     if constexpr (std::is_same_v<D, bool>) {
         if (!j.is_boolean()) throw fail("a boolean");
         return j.get<bool>();
-    } else if constexpr (std::is_integral_v<D>) {
-        if (!j.is_number_integer()) throw fail("an integer");
-        return j.get<D>();
-    } else if constexpr (std::is_floating_point_v<D>) {
-        if (!j.is_number()) throw fail("a number");
-        return j.get<D>();
+    } else if constexpr (std::is_arithmetic_v<D>) {
+        try {
+            return NumberFromJson<D>(j);
+        } catch (const FieldError& e) {
+            throw FieldError("argument " + std::to_string(index + 1) + ": " + e.what());
+        }
     } else if constexpr (std::is_same_v<D, std::string>) {
         if (!j.is_string()) throw fail("a string");
         return j.get<std::string>();

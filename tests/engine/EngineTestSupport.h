@@ -56,6 +56,7 @@ public:
         said.push_back("ping");
         Note("Ping");
     }
+    void Add(int n) { counted += n; }
     void StopCalls() {
         Note("StopCalls");
         CancelCalls("StopCalls");
@@ -101,6 +102,7 @@ inline void RegisterTestTypes() {
             .Method("Tick", &Recorder::Tick)
             .Method("Say", &Recorder::Say)
             .Method("Ping", &Recorder::Ping)
+            .Method("Add", &Recorder::Add)
             .Method("StopCalls", &Recorder::StopCalls)
             .Routine("Count", &Recorder::Count);
         registry.Add<Linker>("Test.Linker")

@@ -102,6 +102,29 @@ TEST_F(FindTest, MessagesReachTheNamedObjectAtTheNextFrame) {
     EXPECT_EQ(manager->said.back(), "now");
 }
 
+TEST_F(FindTest, MethodsCalledWithJsonArguments) {
+    SceneObject* manager = engine.Find("Manager");
+    Recorder* r = manager->GetComponent<Recorder>();
+    EXPECT_TRUE(manager->CallMethod("Add", nlohmann::json::array({3})));
+    EXPECT_EQ(r->counted, 3);
+    EXPECT_FALSE(manager->CallMethod("Nope", nlohmann::json::array()));
+    struct Bad {
+        nlohmann::json args;
+        const char* error;
+    };
+    for (const Bad& bad : {Bad{nlohmann::json::array({5000000000LL}), "argument 1: expected an integer from -2147483648 to 2147483647, got 5000000000"},
+                           Bad{nlohmann::json::array({"3"}), "argument 1: expected an integer, got a string"},
+                           Bad{nlohmann::json::array({1, 2}), "expected 1 argument(s), got 2"}}) {
+        try {
+            manager->CallMethod("Add", bad.args);
+            ADD_FAILURE() << "no error for " << bad.args.dump();
+        } catch (const engine::FieldError& e) {
+            EXPECT_STREQ(e.what(), bad.error);
+        }
+    }
+    EXPECT_EQ(r->counted, 3);
+}
+
 TEST_F(FindTest, MessagesThatReachNobodyAreLogged) {
     LogCapture log;
     engine.PostMessage("Nobody", "Say", "x");

@@ -41,7 +41,7 @@ protected:
 };
 
 TEST_F(SceneLoadTest, BuildListFromProjectSettings) {
-    EXPECT_EQ(engine.Scenes().SceneCount(), 15);
+    EXPECT_EQ(engine.Scenes().SceneCount(), 16);
     EXPECT_EQ(engine.Scenes().SceneNameAt(2), "Extra");
     EXPECT_EQ(engine.Scenes().BuildIndexOf("Level"), 1);
     EXPECT_EQ(engine.Scenes().BuildIndexOf("Nowhere"), -1);
@@ -190,7 +190,7 @@ TEST_F(SceneLoadTest, ScenesOutsideTheBuildListAreRefused) {
     LogCapture log;
     EXPECT_FALSE(engine.Scenes().LoadScene("Nowhere"));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "'Nowhere' cannot be loaded: it is not in the build list"));
-    EXPECT_FALSE(engine.Scenes().LoadScene(15));
+    EXPECT_FALSE(engine.Scenes().LoadScene(16));
     EXPECT_FALSE(engine.Scenes().LoadSceneNow("Nowhere"));
     Run(1);
     EXPECT_EQ(engine.Scenes().ActiveScene()->Name(), "Main");
@@ -253,7 +253,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"WrongRefType",
                 {"Scenes/WrongRefType.json", "/objects/0/components/0/fields/wheelRecorder", "'Car/Body'",
                  "expected an object with a Test.Recorder component"}},
-        BadFile{"ZeroRotation", {"Scenes/ZeroRotation.json", "/objects/0/rotation", "a quaternion of length 0"}}),
+        BadFile{"ZeroRotation", {"Scenes/ZeroRotation.json", "/objects/0/rotation", "a quaternion of length 0"}},
+        BadFile{"OutOfRange",
+                {"Scenes/OutOfRange.json", "/objects/0/components/0/fields/numbers",
+                 "element 2: expected an integer from -2147483648 to 2147483647, got 5000000000"}}),
     [](const auto& info) { return std::string(info.param.scene); });
 
 TEST_F(SceneLoadTest, TemplatesThatFailAreNotKeptAndOthersStillLoad) {
