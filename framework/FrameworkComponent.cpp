@@ -14,6 +14,8 @@ engine::Ref<engine::SceneObject>& RootSlot() {
     static engine::Ref<engine::SceneObject> root;
     return root;
 }
+// A restart has asked for the launch scene and no framework component of it has awoken yet.
+bool g_restartPending = false;
 }  // namespace
 
 FrameworkComponent::~FrameworkComponent() { FrameworkRegistry::Unregister(this); }
@@ -29,6 +31,7 @@ std::vector<engine::Ref<FrameworkComponent>>& FrameworkRegistry::Components() {
 }
 
 void FrameworkRegistry::Register(FrameworkComponent* component) {
+    g_restartPending = false;
     auto& list = Components();
     std::erase_if(list, [](auto& r) { return !r; });
     if (std::any_of(list.begin(), list.end(), [&](auto& r) { return r.Get() == component; })) return;
@@ -55,6 +58,11 @@ engine::SceneObject* FrameworkRegistry::Root() { return RootSlot().Get(); }
 void FrameworkRegistry::SetRoot(engine::SceneObject* root) { RootSlot() = root; }
 
 void FrameworkRegistry::Shutdown(ShutdownType type) {
+    if (type == ShutdownType::Restart && g_restartPending) {
+        // A second request before the launch scene is back would build a second root beside the first.
+        engine::Log::Warning("Shutdown Game Framework (restart): a restart is already under way; ignored");
+        return;
+    }
     engine::Log::Info("Shutdown Game Framework ({0})...",
                       type == ShutdownType::Restart ? "restart" : type == ShutdownType::Quit ? "quit" : "none");
     if (auto* base = Get<BaseComponent>()) base->ShutdownFramework();
@@ -63,7 +71,7 @@ void FrameworkRegistry::Shutdown(ShutdownType type) {
     if (type == ShutdownType::Restart) {
         if (engine::SceneObject* root = Root()) engine.Destroy(root);
         SetRoot(nullptr);
-        engine.Scenes().LoadScene(0);
+        g_restartPending = engine.Scenes().LoadScene(0);
     } else if (type == ShutdownType::Quit) {
         engine.Quit("application");
     }

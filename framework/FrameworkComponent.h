@@ -51,7 +51,8 @@ public:
     static engine::SceneObject* Root();
     static void SetRoot(engine::SceneObject* root);
 
-    // Shuts down the framework base, empties the registry, then restarts or quits as asked.
+    // Shuts down the framework base, empties the registry, then restarts or quits as asked. A restart asked for
+    // while the previous one has not brought the launch scene back yet is ignored with a warning.
     static void Shutdown(ShutdownType type);
 
 private:

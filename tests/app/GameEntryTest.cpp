@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "frame/ApplicationTypes.h"
@@ -140,6 +141,27 @@ TEST_F(GameEntryTest, RestartReplacesTheRootAndRefillsThePropertiesWithTheNewCom
     EXPECT_EQ(engine.Scenes().Persistent().Roots().size(), 1u);
     EXPECT_EQ(newRoot->GetScene(), &engine.Scenes().Persistent());
     EXPECT_NE(engine.Find("Stage"), nullptr);
+}
+
+// Two requests in one frame (a button and a procedure, say) restart once: one root, one set of components.
+TEST_F(GameEntryTest, ASecondRestartBeforeTheFirstIsDoneIsIgnored) {
+    engine.Frame(kFrame);
+    engine::LogCapture log;
+    FrameworkRegistry::Shutdown(ShutdownType::Restart);
+    FrameworkRegistry::Shutdown(ShutdownType::Restart);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "restart"));
+    for (int i = 0; i < 3; ++i) engine.Frame(kFrame);
+    EXPECT_EQ(engine.Scenes().Persistent().Roots().size(), 1u);
+    EXPECT_EQ(FrameworkRegistry::All().size(), 6u);
+
+    // Once the launch scene is back, the next restart goes ahead.
+    const engine::Ref<engine::SceneObject> second(FrameworkRegistry::Root());
+    FrameworkRegistry::Shutdown(ShutdownType::Restart);
+    for (int i = 0; i < 3; ++i) engine.Frame(kFrame);
+    EXPECT_EQ(second, nullptr);
+    ASSERT_NE(FrameworkRegistry::Root(), nullptr);
+    EXPECT_EQ(Properties(), ExpectedFor(*FrameworkRegistry::Root()));
+    EXPECT_EQ(engine.Scenes().Persistent().Roots().size(), 1u);
 }
 
 TEST_F(GameEntryTest, QuitAsksTheEngineToQuit) {
