@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/Preferences.h"
 #include "engine/Trace.h"
@@ -29,6 +30,7 @@ Engine::Engine(EngineOptions options)
     m_quality.SetLevel(m_assets.Project().defaultQuality);
     std::filesystem::path prefsFile = m_options.dataDir.empty() ? std::filesystem::path(":memory:") : m_options.dataDir / "prefs.db";
     m_prefs = std::make_unique<Preferences>(prefsFile);
+    m_audio = std::make_unique<Audio>();
     m_scenes = std::make_unique<SceneManager>(*this);
 }
 
@@ -39,9 +41,12 @@ Engine::~Engine() {
     m_scenes.reset();
     m_assets.ClearTemplates();
     m_physics.reset();
+    m_audio.reset();
     m_prefs.reset();
     if (g_current == this) g_current = nullptr;
 }
+
+void Engine::SetAudio(std::unique_ptr<AudioBackend> backend) { m_audio->SetBackend(std::move(backend)); }
 
 Engine& Engine::Get() { return *g_current; }
 Engine* Engine::TryGet() { return g_current; }
@@ -65,7 +70,9 @@ std::string Engine::LayerToName(int layer) const {
 // ---- the frame ----------------------------------------------------------------------------------------------
 
 void Engine::Frame(double realDelta) {
+    double realtime = m_time.RealtimeSinceStartup();
     m_time.BeginFrame(realDelta);
+    m_audio->Update(m_time.RealtimeSinceStartup() - realtime);
     if (m_frameStartHook) m_frameStartHook();
     m_input.BeginFrame();
     DeliverMessages();

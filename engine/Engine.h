@@ -2,8 +2,8 @@
 // The engine: owns time, input, screen, assets, scenes, the scheduler and the preferences store, and runs frames.
 //
 // One frame, in this order:
-//   1. time advances; the frame-start hook feeds input; input applies what was queued; queued host messages
-//      are delivered;
+//   1. time advances, and playing voices with it; the frame-start hook feeds input; input applies what was
+//      queued; queued host messages are delivered;
 //   2. Start for every component enabled since the last frame (repeated until none is left);
 //   3. fixed steps due by game time: FixedUpdate, then the physics step and its contact and trigger callbacks;
 //   4. Update;
@@ -29,6 +29,8 @@
 
 namespace engine {
 
+class Audio;
+class AudioBackend;
 class Preferences;
 
 // The physics world behind the engine (the headless default has none).
@@ -69,6 +71,10 @@ public:
     const EngineOptions& Options() const { return m_options; }
     void SetPhysics(std::unique_ptr<PhysicsBackend> physics) { m_physics = std::move(physics); }
     PhysicsBackend* Physics() const { return m_physics.get(); }
+    // Sound; silent (no device) unless a device backend is set. Voices advance with real time at the start of
+    // every frame.
+    Audio& GetAudio() { return *m_audio; }
+    void SetAudio(std::unique_ptr<AudioBackend> backend);
 
     // Layers by name ("Default" 0, "TransparentFX" 1, "Ignore Raycast" 2, "Water" 4, "UI" 5, plus the project's).
     int NameToLayer(std::string_view name) const;  // -1 if unknown
@@ -151,6 +157,7 @@ private:
     std::unique_ptr<Preferences> m_prefs;
     std::unique_ptr<SceneManager> m_scenes;
     std::unique_ptr<PhysicsBackend> m_physics;
+    std::unique_ptr<Audio> m_audio;
 
     std::vector<Component*> m_update;
     std::vector<Component*> m_fixed;

@@ -1,0 +1,169 @@
+#pragma once
+// Sound: clips, voices that play them, a listener, and the device behind them.
+//
+// Audio keeps the whole state of every voice (playing or paused, position in the clip, volume, loop, 3D
+// settings) and advances it with real time, frame by frame; the backend only mirrors that state onto a
+// device. SilentAudio has no device at all, so a headless run or a test sees exactly what a player would
+// hear about, without a sound card: a voice plays, its position advances with real time, a clip that does not
+// loop ends when its length is over. SdlAudio (engine/SdlAudio.h) plays through SDL2_mixer.
+//
+// Pitch is not supported: every clip plays at its own rate.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+namespace engine {
+
+// Bytes that are not a clip this engine can play; the message names the clip and what is wrong.
+class AudioError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class AudioFormat { Wav, Mp3, Ogg };
+std::string_view AudioFormatName(AudioFormat format);  // "wav", "mp3", "ogg"
+
+// One encoded clip: its format, channels, rate and length read from its bytes, and the bytes themselves
+// for the device to decode.
+class AudioClip {
+public:
+    // Reads a WAV (PCM or float), an MP3 or an Ogg (Vorbis or Opus) file. The bytes are copied unless an owner
+    // that keeps them alive is given. Throws AudioError.
+    static std::shared_ptr<const AudioClip> Decode(std::string name, std::span<const std::uint8_t> bytes,
+                                                   std::shared_ptr<const void> owner = nullptr);
+
+    const std::string& Name() const { return m_name; }
+    AudioFormat Format() const { return m_format; }
+    int Channels() const { return m_channels; }
+    int SampleRate() const { return m_sampleRate; }
+    std::int64_t Frames() const { return m_frames; }  // samples per channel
+    double Length() const { return double(m_frames) / m_sampleRate; }  // seconds
+    std::span<const std::uint8_t> Bytes() const { return m_bytes; }
+
+private:
+    AudioClip() = default;
+    std::string m_name;
+    AudioFormat m_format = AudioFormat::Wav;
+    int m_channels = 0;
+    int m_sampleRate = 0;
+    std::int64_t m_frames = 0;
+    std::shared_ptr<const void> m_owner;
+    std::vector<std::uint8_t> m_copy;
+    std::span<const std::uint8_t> m_bytes;
+};
+
+using VoiceId = std::uint32_t;  // 0 is no voice
+
+struct VoiceSettings {
+    float volume = 1.f;       // 0..1
+    bool loop = false;
+    float pan = 0.f;          // -1 left .. 1 right
+    float spatialBlend = 0.f; // 0 plain (2D) .. 1 fully placed in the world (3D)
+    glm::vec3 position{0.f};
+    float maxDistance = 100.f;  // the placed part fades out linearly to nothing at this distance from the listener
+    double startTime = 0;       // seconds into the clip
+};
+
+// The device side. Every call is about a voice that Audio already keeps; gain is the final 0..1 level
+// (volume and distance attenuation together). A backend that cannot play one clip says so once and keeps
+// quiet for that voice; the voice's state goes on regardless.
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    virtual std::string_view Name() const = 0;
+    virtual void Start(VoiceId voice, const std::shared_ptr<const AudioClip>& clip, double offset, bool loop,
+                       float gain, float pan) = 0;
+    virtual void Stop(VoiceId voice) = 0;
+    virtual void Pause(VoiceId voice) = 0;
+    virtual void Resume(VoiceId voice) = 0;
+    virtual void SetLevel(VoiceId voice, float gain, float pan) = 0;
+};
+
+// No device: the default, the headless runner's and the tests'.
+class SilentAudio final : public AudioBackend {
+public:
+    std::string_view Name() const override { return "silent"; }
+    void Start(VoiceId, const std::shared_ptr<const AudioClip>&, double, bool, float, float) override {}
+    void Stop(VoiceId) override {}
+    void Pause(VoiceId) override {}
+    void Resume(VoiceId) override {}
+    void SetLevel(VoiceId, float, float) override {}
+};
+
+class Audio {
+public:
+    // A null backend is the silent one.
+    explicit Audio(std::unique_ptr<AudioBackend> backend = nullptr);
+    ~Audio();
+    Audio(const Audio&) = delete;
+    Audio& operator=(const Audio&) = delete;
+
+    // Moves every voice over to another device: the old one stops them, the new one picks them up where they are.
+    void SetBackend(std::unique_ptr<AudioBackend> backend);
+    AudioBackend& Backend() const { return *m_backend; }
+
+    // Starts a voice; a null clip plays nothing and gives 0.
+    VoiceId Play(std::shared_ptr<const AudioClip> clip, const VoiceSettings& settings = {});
+    void Stop(VoiceId voice);
+    void StopAll();
+    void Pause(VoiceId voice);
+    void Resume(VoiceId voice);
+
+    // Voices that ended or were stopped are gone: queries about them, or about 0, give the defaults below.
+    bool Exists(VoiceId voice) const;
+    bool IsPlaying(VoiceId voice) const;  // exists and is not paused
+    bool IsPaused(VoiceId voice) const;
+    double Time(VoiceId voice) const;     // seconds into the clip; 0 for no voice
+    std::shared_ptr<const AudioClip> Clip(VoiceId voice) const;
+    size_t VoiceCount() const { return m_voices.size(); }
+
+    // Values are clamped: volume and spatial blend to 0..1, pan to -1..1, max distance to at least 0.
+    void SetVolume(VoiceId voice, float volume);
+    float Volume(VoiceId voice) const;  // 0 for no voice
+    void SetLoop(VoiceId voice, bool loop);
+    bool Loop(VoiceId voice) const;
+    void SetPan(VoiceId voice, float pan);
+    float Pan(VoiceId voice) const;
+    void SetSpatialBlend(VoiceId voice, float blend);
+    float SpatialBlend(VoiceId voice) const;
+    void SetMaxDistance(VoiceId voice, float distance);
+    float MaxDistance(VoiceId voice) const;
+    void SetPosition(VoiceId voice, const glm::vec3& position);
+    glm::vec3 Position(VoiceId voice) const;
+    // What reaches the device: volume × ((1 − blend) + blend × attenuation), attenuation falling linearly from 1
+    // at the listener to 0 at the max distance (a max distance of 0 attenuates nothing).
+    float Gain(VoiceId voice) const;
+
+    void SetListenerPosition(const glm::vec3& position);
+    const glm::vec3& ListenerPosition() const { return m_listener; }
+
+    // Advances every playing voice by this much real time; a voice that does not loop ends when its clip does.
+    void Update(double realSeconds);
+
+private:
+    struct Voice {
+        std::shared_ptr<const AudioClip> clip;
+        VoiceSettings settings;
+        double time = 0;
+        bool paused = false;
+        bool startedPartWay = false;  // the device started it mid-clip; it loops from the start
+    };
+    Voice* Find(VoiceId voice);
+    const Voice* Find(VoiceId voice) const;
+    float GainOf(const Voice& v) const;
+    void PushLevel(VoiceId id, const Voice& v);
+
+    std::unique_ptr<AudioBackend> m_backend;
+    std::map<VoiceId, Voice> m_voices;
+    VoiceId m_next = 1;
+    glm::vec3 m_listener{0.f};
+};
+
+}  // namespace engine
