@@ -2,6 +2,7 @@
 
 #include "engine/TypeRegistry.h"
 #include "frame/BuiltinDataComponent.h"
+#include "frame/DataTableExtension.h"
 #include "frame/GameEntry.h"
 #include "framework/FrameworkTypes.h"
 
@@ -12,6 +13,7 @@ void RegisterApplicationTypes() {
     if (done) return;
     done = true;
     framework::RegisterFrameworkTypes();
+    RegisterDataRowTypes();
     auto& r = engine::TypeRegistry::Instance();
     r.Add<GameEntry>("VeloraGame.GameEntry");
     r.Add<BuiltinDataComponent>("VeloraGame.BuiltinDataComponent")

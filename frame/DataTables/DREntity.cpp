@@ -1,0 +1,13 @@
+#include "frame/DataTables/DREntity.h"
+
+#include "frame/DataTableExtension.h"
+
+namespace VeloraGame {
+
+void DREntity::ParseDataRow(std::string_view line) {
+    const framework::DataRowColumns columns(line, DataTableExtension::DataSplitSeparators, DataTableExtension::DataTrimSeparators);
+    m_Id = columns.Int(1, "Id");
+    m_AssetName = columns.String(3, "AssetName");
+}
+
+}  // namespace VeloraGame

@@ -1,0 +1,13 @@
+#include "frame/DataTables/DRMusic.h"
+
+#include "frame/DataTableExtension.h"
+
+namespace VeloraGame {
+
+void DRMusic::ParseDataRow(std::string_view line) {
+    const framework::DataRowColumns columns(line, DataTableExtension::DataSplitSeparators, DataTableExtension::DataTrimSeparators);
+    m_Id = columns.Int(1, "Id");
+    m_AssetName = columns.String(3, "AssetName");
+}
+
+}  // namespace VeloraGame
