@@ -3,9 +3,12 @@
 #include "engine/Engine.h"
 #include "frame/BuiltinDataComponent.h"
 #include "framework/BaseComponent.h"
+#include "framework/ConfigComponent.h"
+#include "framework/DataTableComponent.h"
 #include "framework/EventComponent.h"
 #include "framework/FrameworkComponent.h"
 #include "framework/Fsm.h"
+#include "framework/LocalizationComponent.h"
 #include "framework/ProcedureComponent.h"
 #include "framework/SettingComponent.h"
 
@@ -31,16 +34,16 @@ void GameEntry::Awake() {
 void GameEntry::Start() {
     // The framework's twenty, in table order.
     Fill(s_Base);
-    Empty(s_Config);
+    Fill(s_Config);
     Empty(s_DataNode);
-    Empty(s_DataTable);
+    Fill(s_DataTable);
     Empty(s_Debugger);
     Empty(s_Download);
     Empty(s_Entity);
     Fill(s_Event);
     Empty(s_FileSystem);
     Fill(s_Fsm);
-    Empty(s_Localization);
+    Fill(s_Localization);
     Empty(s_Network);
     Empty(s_ObjectPool);
     Fill(s_Procedure);
