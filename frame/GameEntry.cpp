@@ -10,6 +10,7 @@
 #include "framework/Fsm.h"
 #include "framework/LocalizationComponent.h"
 #include "framework/ProcedureComponent.h"
+#include "framework/ResourceComponent.h"
 #include "framework/SettingComponent.h"
 
 namespace VeloraGame {
@@ -47,7 +48,7 @@ void GameEntry::Start() {
     Empty(s_Network);
     Empty(s_ObjectPool);
     Fill(s_Procedure);
-    Empty(s_Resource);
+    Fill(s_Resource);
     Empty(s_Scene);
     Fill(s_Setting);
     Empty(s_Sound);

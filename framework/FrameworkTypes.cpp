@@ -6,6 +6,7 @@
 #include "framework/EventComponent.h"
 #include "framework/Fsm.h"
 #include "framework/ProcedureComponent.h"
+#include "framework/ResourceComponent.h"
 #include "framework/SettingComponent.h"
 
 namespace framework {
@@ -30,6 +31,7 @@ void RegisterFrameworkTypes() {
     r.Add<SettingComponent>("framework.SettingComponent")
         .Method("Save", &SettingComponent::Save)
         .Method("RemoveAllSettings", &SettingComponent::RemoveAllSettings);
+    RegisterResourceTypes();
     RegisterDataTypes();
 }
 

@@ -8,12 +8,17 @@
 // Loads complete asynchronously on the main thread, in this component's Update: every request made before an
 // Update completes in it, higher priority first, first come first served within one priority.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/FrameworkComponent.h"
+
+namespace engine {
+class PackageReader;
+}
 
 namespace framework {
 
@@ -34,6 +39,88 @@ struct LoadAssetCallbacks {
     std::function<void(const std::string& assetName, LoadResourceStatus status, const std::string& errorMessage, void* userData)> failure;
 };
 
-class ResourceComponent;
+// Scene-configured fields: resourceMode (0 Package, 1 Updatable; the packaged load type needs Package).
+//
+// Resources: the asset name is a path without extension under one of the resources folders, which are searched
+// in order (EngineOptions::resourceDirs, else the assets folder); the first folder that has a file of that name in
+// that place wins. When one folder has several files of that name with different extensions, the first in this
+// order is loaded: .json, .txt, .xml, .png, .ttf, .ttc, .otf, .wav, .ogg, .mp3, then the others alphabetically by
+// extension.
+// AssetBundle: the asset name is a path of the resource list of EngineOptions::packageFile, read by
+// InitResources(AssetBundle); loads before that has completed fail with NotReady.
+// Either way a name with an empty, "." or ".." part, a '\' or a leading '/' is refused with NotExist, and a missing
+// asset fails with NotExist and a message naming where it was looked for. A success callback gets the real time
+// in seconds from the request to its completion. Callbacks may request new loads: those complete in a later
+// Update. Everything here runs on the main thread.
+class ResourceComponent : public FrameworkComponent {
+public:
+    int resourceMode = 0;
+
+    ResourceComponent();
+    ~ResourceComponent() override;
+
+    framework::ResourceMode ResourceMode() const { return static_cast<framework::ResourceMode>(resourceMode); }
+    const std::string& CurrentVariant() const { return m_currentVariant; }
+    void SetCurrentVariant(std::string variant) { m_currentVariant = std::move(variant); }
+    // The load type of the last InitResources that completed (Resources before any).
+    AssetLoadType CurrentLoadType() const { return m_currentLoadType; }
+    // True once InitResources(AssetBundle) has completed: the resource list is read.
+    bool PackageReady() const { return m_package != nullptr; }
+    // Loads waiting for the next Update.
+    std::size_t WaitingLoadCount() const { return m_waiting.size(); }
+
+    // Resources completes in the next Update without reading anything. AssetBundle reads the resource list of
+    // the package now and completes in the next Update; in Updatable mode, or when the package is missing or
+    // corrupt, it logs an error and never completes.
+    void InitResources(AssetLoadType type, std::function<void()> onComplete);
+
+    // Queued; completes in the next Update, higher priority first and in request order within one priority.
+    void LoadAsset(const std::string& assetName, AssetLoadType type, int priority, LoadAssetCallbacks callbacks,
+                   void* userData = nullptr);
+    bool HasAsset(const std::string& assetName, AssetLoadType type) const;
+
+    // The folders the Resources load type searches, in order.
+    std::vector<std::filesystem::path> ResourceFolders() const;
+
+    void Update() override;
+    void Shutdown() override;
+
+protected:
+    void OnAwake() override;
+
+private:
+    struct Request {
+        std::string assetName;
+        AssetLoadType type;
+        int priority;
+        LoadAssetCallbacks callbacks;
+        void* userData;
+        double requestedAt;  // real time since start-up
+    };
+    struct PendingInit {
+        AssetLoadType type;
+        std::function<void()> onComplete;
+        std::shared_ptr<engine::PackageReader> package;
+    };
+    struct Outcome {
+        LoadResourceStatus status = LoadResourceStatus::Success;
+        std::string error;
+        std::shared_ptr<Asset> asset;
+    };
+    Outcome Load(const std::string& assetName, AssetLoadType type) const;
+    // The file for a Resources asset name, or empty with the reason in error.
+    std::filesystem::path FindResource(const std::string& assetName, std::string& error) const;
+    void Complete(Request& request);
+
+    std::string m_currentVariant;
+    AssetLoadType m_currentLoadType = AssetLoadType::Resources;
+    std::shared_ptr<engine::PackageReader> m_package;
+    std::vector<PendingInit> m_pendingInits;
+    std::vector<Request> m_waiting;
+    unsigned m_generation = 0;  // changes on Shutdown: an Update under way stops calling back
+};
+
+// Adds "framework.ResourceComponent" (field resourceMode) to the type registry.
+void RegisterResourceTypes();
 
 }  // namespace framework

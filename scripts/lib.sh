@@ -8,6 +8,7 @@ VELORA_PACKAGES=(
   g++ cmake ninja-build ccache pkg-config
   libglm-dev nlohmann-json3-dev libfmt-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libstb-dev
   libpugixml-dev
   libsdl2-dev libsdl2-mixer-dev
 )
