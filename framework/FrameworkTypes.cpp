@@ -3,6 +3,7 @@
 #include "engine/TypeRegistry.h"
 #include "framework/BaseComponent.h"
 #include "framework/DataTypes.h"
+#include "framework/DataTypes.h"
 #include "framework/EventComponent.h"
 #include "framework/Fsm.h"
 #include "framework/ProcedureComponent.h"
@@ -31,6 +32,7 @@ void RegisterFrameworkTypes() {
     r.Add<SettingComponent>("framework.SettingComponent")
         .Method("Save", &SettingComponent::Save)
         .Method("RemoveAllSettings", &SettingComponent::RemoveAllSettings);
+    RegisterDataTypes();
     RegisterResourceTypes();
     RegisterDataTypes();
 }
