@@ -3,7 +3,6 @@
 #include "engine/TypeRegistry.h"
 #include "framework/BaseComponent.h"
 #include "framework/DataTypes.h"
-#include "framework/DataTypes.h"
 #include "framework/EventComponent.h"
 #include "framework/Fsm.h"
 #include "framework/ProcedureComponent.h"
@@ -34,7 +33,6 @@ void RegisterFrameworkTypes() {
         .Method("RemoveAllSettings", &SettingComponent::RemoveAllSettings);
     RegisterDataTypes();
     RegisterResourceTypes();
-    RegisterDataTypes();
 }
 
 }  // namespace framework
