@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <memory>
-#include <type_traits>
 #include <utility>
 
 #include <fmt/format.h>
@@ -14,24 +13,6 @@
 namespace framework {
 
 namespace {
-
-template <class T, class = void>
-struct IsComplete : std::false_type {};
-template <class T>
-struct IsComplete<T, std::void_t<decltype(sizeof(T))>> : std::true_type {};
-
-// The loader is found by type when a read is asked for, so a restart that replaces it is picked up.
-template <class Loader = ResourceComponent>
-bool AskResourceLoader(const std::string& assetName, AssetLoadType type, int priority, const LoadAssetCallbacks& callbacks,
-                       void* userData) {
-    if constexpr (IsComplete<Loader>::value) {
-        if (Loader* loader = FrameworkRegistry::Get<Loader>()) {
-            loader->LoadAsset(assetName, type, priority, callbacks, userData);
-            return true;
-        }
-    }
-    return false;
-}
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -85,7 +66,11 @@ std::optional<bool> TextAssetReader::ParseBool(std::string_view s) {
 
 void TextAssetReader::LoadFromResourceLoader(const std::string& assetName, AssetLoadType type, int priority,
                                              const LoadAssetCallbacks& callbacks, void* userData) {
-    if (AskResourceLoader(assetName, type, priority, callbacks, userData)) return;
+    // Found by type on every read, so the loader of a restarted framework is the one asked.
+    if (ResourceComponent* loader = FrameworkRegistry::Get<ResourceComponent>()) {
+        loader->LoadAsset(assetName, type, priority, callbacks, userData);
+        return;
+    }
     if (callbacks.failure) callbacks.failure(assetName, LoadResourceStatus::NotReady, "no resource loader is registered", userData);
 }
 

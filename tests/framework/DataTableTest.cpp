@@ -9,6 +9,7 @@
 #include "framework/DataRow.h"
 #include "framework/DataRowRegistry.h"
 #include "framework/DataTestSupport.h"
+#include "framework/ResourceComponent.h"
 
 using datatest::FakeLoader;
 using datatest::World;
@@ -213,6 +214,25 @@ TEST(DataTableTest, WithoutAnEventComponentFailuresAreLogged) {
     tables->CreateDataTable<TrackRow>()->ReadData("Bad");
     w.Deliver();
     EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "Data table 'Bad', line 1, column 6 (Night)"));
+}
+
+TEST(DataTableTest, ReadsGoThroughTheRegisteredResourceLoader) {
+    World w(true, {datatest::kSourceDir / "config", datatest::kSourceDir / "assets"});
+    framework::DataRowRegistry::Register<CarRow>("Test.DRCar");
+    auto* tables = w.root->AddComponent<DataTableComponent>();
+    tables->CreateDataTable<CarRow>()->ReadData("DataTables/UIForm", AssetLoadType::Resources, 100, nullptr);
+    w.Deliver();
+    ASSERT_EQ(w.Events().size(), 1u);
+    EXPECT_NE(w.Events()[0].errorMessage.find("no resource loader is registered"), std::string::npos) << w.Events()[0].errorMessage;
+
+    w.root->AddComponent<framework::ResourceComponent>();
+    auto* forms = tables->GetDataTable<CarRow>();
+    forms->ReadData("DataTables/UIForm", AssetLoadType::Resources, 100, nullptr);
+    EXPECT_EQ(forms->Count(), 0u) << "the loader answers in its Update";
+    w.Deliver();
+    ASSERT_EQ(w.Events().size(), 2u);
+    EXPECT_EQ(w.Events()[1].name, "LoadDataTableSuccessEventArgs") << w.Events()[1].errorMessage;
+    EXPECT_TRUE(forms->HasDataRow(100));
 }
 
 TEST(DataTableTest, TablesByRowClassAndName) {

@@ -132,8 +132,10 @@ private:
 
 // A headless engine with one root object holding an event component (unless told otherwise).
 struct World {
-    explicit World(bool withEvents = true)
-        : engine(engine::EngineOptions{.assetsDir = VELORA_FIXTURES_DIR "/framework/assets", .dataDir = {}}) {
+    explicit World(bool withEvents = true, std::vector<std::filesystem::path> resourceDirs = {})
+        : engine(engine::EngineOptions{.assetsDir = VELORA_FIXTURES_DIR "/framework/assets",
+                                       .dataDir = {},
+                                       .resourceDirs = std::move(resourceDirs)}) {
         framework::FrameworkRegistry::Clear();
         root = engine.CreateObject("Corvane");
         if (withEvents) {
@@ -143,9 +145,9 @@ struct World {
     }
     ~World() { framework::FrameworkRegistry::Clear(); }
 
-    // Queued events are delivered in a later frame.
+    // Loads complete in the resource loader's Update and queued events are delivered in a later frame.
     void Deliver() {
-        for (int i = 0; i < 2; ++i) engine.Frame(1.0 / 60.0);
+        for (int i = 0; i < 3; ++i) engine.Frame(1.0 / 60.0);
     }
     const std::vector<Delivered>& Events() const { return log->events; }
 
