@@ -8,6 +8,7 @@
 #include "framework/ProcedureComponent.h"
 #include "framework/ResourceComponent.h"
 #include "framework/SettingComponent.h"
+#include "framework/SoundComponent.h"
 
 namespace framework {
 
@@ -33,6 +34,7 @@ void RegisterFrameworkTypes() {
         .Method("RemoveAllSettings", &SettingComponent::RemoveAllSettings);
     RegisterDataTypes();
     RegisterResourceTypes();
+    RegisterSoundTypes();
 }
 
 }  // namespace framework
