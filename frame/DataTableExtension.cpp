@@ -14,6 +14,7 @@
 #include "frame/DataTables/DRUISound.h"
 #include "framework/DataRowRegistry.h"
 #include "framework/DataTableComponent.h"
+#include "framework/LoadEvents.h"
 
 namespace VeloraGame {
 
@@ -44,7 +45,15 @@ void DataTableExtension::LoadDataTable(framework::DataTableComponent* dataTableC
     }
     const std::string name = parts.size() > 1 ? std::string(parts[1]) : std::string();
     framework::DataTableBase* table = dataTableComponent->CreateDataTable(rowTypeName, name);
-    if (!table) return;
+    if (!table) {
+        // The table exists already (the component has said so): whoever waits for this read still hears back.
+        framework::FireLoadEvent(dataTableComponent, framework::LoadDataTableFailureEventArgs::Create(
+                                                         dataTableAssetName,
+                                                         fmt::format("Can not read data table '{0}' from '{1}': the table exists already.",
+                                                                     dataTableName, dataTableAssetName),
+                                                         userData));
+        return;
+    }
     table->ReadData(dataTableAssetName, assetLoadType, Constant::AssetPriority::DataTableAsset, userData);
 }
 

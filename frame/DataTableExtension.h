@@ -25,7 +25,8 @@ public:
 
     // Creates the table for dataTableName and asks it to read dataTableAssetName at the data table priority;
     // the result comes back as the data table component's load events, with userData. An empty name, a name of
-    // more than two parts or one whose row class is not registered does nothing.
+    // more than two parts or one whose row class is not registered does nothing; a table that exists already is
+    // not read again and gets the failure event.
     static void LoadDataTable(framework::DataTableComponent* dataTableComponent, const std::string& dataTableName,
                               const std::string& dataTableAssetName, framework::AssetLoadType assetLoadType,
                               void* userData);

@@ -152,6 +152,21 @@ TEST(DataTableExtensionTest, ShippedScenesMusicSoundsAndEntities) {
     EXPECT_EQ(entities->Count(), 1u);
 }
 
+TEST(DataTableExtensionTest, LoadingATableTwiceAnswersTheSecondCallerWithAFailure) {
+    ExtensionWorld w;
+    int first = 0, second = 0;
+    DataTableExtension::LoadDataTable(w.tables, "Music", "DataTables/Music", AssetLoadType::Resources, &first);
+    DataTableExtension::LoadDataTable(w.tables, "Music", "DataTables/Music", AssetLoadType::Resources, &second);
+    w.Deliver();
+    ASSERT_EQ(w.Events().size(), 2u);
+    EXPECT_EQ(w.Events()[0].name, "LoadDataTableSuccessEventArgs");
+    EXPECT_EQ(w.Events()[0].userData, &first);
+    EXPECT_EQ(w.Events()[1].name, "LoadDataTableFailureEventArgs");
+    EXPECT_EQ(w.Events()[1].userData, &second);
+    EXPECT_NE(w.Events()[1].errorMessage.find("exists already"), std::string::npos) << w.Events()[1].errorMessage;
+    EXPECT_EQ(w.tables->GetDataTable<DRMusic>()->Count(), 2u);
+}
+
 // Every row class reads all of its columns: a row one column short fails at the last one.
 TEST(DataTableExtensionTest, EachRowClassNamesItsLastColumnWhenItIsMissing) {
     struct Case {
