@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Preferences.h"
 #include "engine/Trace.h"
 #include "frame/ApplicationTypes.h"
+#include "frame/BuiltinDataComponent.h"
 
 namespace velora {
 
@@ -76,6 +78,8 @@ RunnerOptions ParseOptions(const std::vector<std::string>& args) {
         else if (flag == "--scene") o.scene = value();
         else if (flag == "--script") o.scriptFile = value();
         else if (flag == "--trace") o.traceFile = value();
+        else if (flag == "--build-info") o.buildInfoFile = value();
+        else if (flag == "--mini-game-info") o.miniGameInfoFile = value();
         else if (flag == "--pref-int") o.prefs.push_back(ParsePref(flag, value(), PrefArgument::Kind::Int));
         else if (flag == "--pref-float") o.prefs.push_back(ParsePref(flag, value(), PrefArgument::Kind::Float));
         else if (flag == "--pref-string") o.prefs.push_back(ParsePref(flag, value(), PrefArgument::Kind::String));
@@ -209,9 +213,27 @@ void Perform(engine::Engine& engine, const ScriptAction& a) {
 
 }  // namespace
 
+namespace {
+std::shared_ptr<const engine::TextAsset> ReadTextFile(const std::string& flag, const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw UsageError(flag + " " + file + ": cannot be read (missing or not accessible)");
+    auto asset = std::make_shared<engine::TextAsset>();
+    asset->path = file;
+    asset->name = std::filesystem::path(file).stem().string();
+    std::ostringstream text;
+    text << in.rdbuf();
+    asset->text = text.str();
+    return asset;
+}
+}  // namespace
+
 int RunHeadless(const RunnerOptions& options) {
     std::vector<ScriptAction> script;
     if (!options.scriptFile.empty()) script = ReadScript(options.scriptFile);
+    VeloraGame::BuiltinDataComponent::OverrideBuildInfoText(
+        options.buildInfoFile.empty() ? nullptr : ReadTextFile("--build-info", options.buildInfoFile));
+    VeloraGame::BuiltinDataComponent::OverrideMiniGameInfoText(
+        options.miniGameInfoFile.empty() ? nullptr : ReadTextFile("--mini-game-info", options.miniGameInfoFile));
 
     // The trace opens first so that it sees everything from here on.
     std::FILE* trace = nullptr;
@@ -247,7 +269,16 @@ int RunHeadless(const RunnerOptions& options) {
             if (!engine::Trace::Enabled()) return;
             nlohmann::json fields{{"op", std::string(c.op)}, {"key", std::string(c.key)}};
             if (c.kind) fields["kind"] = std::string(engine::Preferences::KindName(*c.kind));
-            if (c.value) std::visit([&](auto& v) { fields["value"] = v; }, *c.value);
+            if (c.value)
+                std::visit(
+                    [&](auto& v) {
+                        // Floats are written as their shortest decimal (0.3, not 0.30000001192092896).
+                        if constexpr (std::is_same_v<std::decay_t<decltype(v)>, float>)
+                            fields["value"] = std::stod(fmt::format("{}", v));
+                        else
+                            fields["value"] = v;
+                    },
+                    *c.value);
             engine::Trace::Emit("prefs", std::move(fields));
         });
         for (auto& p : options.prefs) {

@@ -35,6 +35,8 @@ struct RunnerOptions {
     std::string scriptFile;
     std::vector<PrefArgument> prefs;
     std::string traceFile;
+    std::string buildInfoFile;     // replaces the shipped BuildInfo text for this run
+    std::string miniGameInfoFile;  // replaces the shipped MiniGameInfo text for this run
 };
 
 RunnerOptions ParseOptions(const std::vector<std::string>& args);

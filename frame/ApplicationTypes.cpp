@@ -4,6 +4,9 @@
 #include "frame/BuiltinDataComponent.h"
 #include "frame/DataTableExtension.h"
 #include "frame/GameEntry.h"
+#include "frame/Procedures/ProcedureInitResources.h"
+#include "frame/Procedures/ProcedureLaunch.h"
+#include "frame/Procedures/ProcedurePreloadLaunchRes.h"
 #include "framework/FrameworkTypes.h"
 
 namespace VeloraGame {
@@ -21,6 +24,11 @@ void RegisterApplicationTypes() {
         .Field("m_DefaultDictionaryTextAsset", &BuiltinDataComponent::m_DefaultDictionaryTextAsset)
         .Field("m_MiniGameInfoTextAsset", &BuiltinDataComponent::m_MiniGameInfoTextAsset)
         .Field("m_UpdateResourceFormTemplate", &BuiltinDataComponent::m_UpdateResourceFormTemplate);
+
+    using Procedures = engine::Factory<framework::ProcedureBase>;
+    Procedures::Register<ProcedureLaunch>("VeloraGame.ProcedureLaunch");
+    Procedures::Register<ProcedureInitResources>("VeloraGame.ProcedureInitResources");
+    Procedures::Register<ProcedurePreloadLaunchRes>("VeloraGame.ProcedurePreloadLaunchRes");
 }
 
 }  // namespace VeloraGame

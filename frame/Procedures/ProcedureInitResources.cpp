@@ -1,0 +1,26 @@
+#include "frame/Procedures/ProcedureInitResources.h"
+
+#include "frame/BuiltinDataComponent.h"
+#include "frame/GameEntry.h"
+#include "frame/Procedures/ProcedurePreloadLaunchRes.h"
+#include "framework/ResourceComponent.h"
+
+namespace VeloraGame {
+
+void ProcedureInitResources::OnEnter(ProcedureOwner& owner) {
+    ProcedureBase::OnEnter(owner);
+    m_InitResourcesComplete = false;
+    framework::ResourceComponent* resource = GameEntry::Resource();
+    const BuiltinDataComponent* builtin = GameEntry::BuiltinData();
+    if (!resource || !builtin || !builtin->BuildInfo()) return;
+    auto type = builtin->BuildInfo()->UseAssetBundle ? framework::AssetLoadType::AssetBundle : framework::AssetLoadType::Resources;
+    resource->InitResources(type, [this] { m_InitResourcesComplete = true; });
+}
+
+void ProcedureInitResources::OnUpdate(ProcedureOwner& owner, float elapseSeconds, float realElapseSeconds) {
+    ProcedureBase::OnUpdate(owner, elapseSeconds, realElapseSeconds);
+    if (!m_InitResourcesComplete) return;
+    ChangeState<ProcedurePreloadLaunchRes>(owner);
+}
+
+}  // namespace VeloraGame
