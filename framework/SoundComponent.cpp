@@ -115,7 +115,7 @@ std::vector<SoundGroup*> SoundComponent::GetAllSoundGroups() {
 int SoundComponent::PlaySound(const std::string& soundAssetName, const std::string& soundGroupName, AssetLoadType type,
                               int priority, const PlaySoundParams& params, engine::SceneObject* bindingObject,
                               void* userData) {
-    int serialId = ++m_serial;
+    int serialId = ++s_serial;
     if (soundAssetName.empty()) {
         engine::Log::Warning("Sound {0} is not played: no asset name", serialId);
         return serialId;

@@ -16,7 +16,8 @@
 // sound bound to an object follows that object's position and stops when the object is destroyed.
 //
 // Pitch and Doppler level are kept for the sounds that ask for them, but the engine plays every clip at its own
-// rate. A serial id that names no sound (unknown, finished, stopped, or never played) is ignored everywhere.
+// rate. A serial id that names no sound (unknown, finished, stopped, or never played) is ignored everywhere;
+// serial ids are never handed out twice in one process.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -158,7 +159,8 @@ private:
     std::vector<std::unique_ptr<SoundGroup>> m_groups;
     std::map<int, Loading> m_loading;
     TextAssetReader::LoadFunction m_load;
-    int m_serial = 0;
+    // Shared by every sound component of the process, so that an id kept across a restart names no new sound.
+    static inline int s_serial = 0;
     std::uint64_t m_order = 0;
     // Load callbacks still in flight hold a weak reference to this: they do nothing once it is gone.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

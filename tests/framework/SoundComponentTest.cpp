@@ -290,10 +290,18 @@ TEST_F(SoundComponentTest, BoundSoundsFollowTheirObjectAndEndWithIt) {
 
 TEST_F(SoundComponentTest, DestroyingTheComponentStopsItsSounds) {
     Play("Music");
-    Play("Sound");
+    int last = Play("Sound");
     engine.Destroy(holder);
     Run(1);
     EXPECT_EQ(engine.GetAudio().VoiceCount(), 0u);
+    // The next component (after a restart) hands out ids no earlier one has.
+    auto* next = engine.CreateObject("Next")->AddComponent<SoundComponent>();
+    next->SetLoadFunction(loader.Function());
+    next->AddSoundGroup("Sound");
+    int first = next->PlaySound("Sounds/long", "Sound", kRes, 0);
+    EXPECT_GT(first, last);
+    EXPECT_FALSE(next->StopSound(last));
+    EXPECT_TRUE(next->IsPlayingSound(first));
 }
 
 // The shipped sounds through the real resource loader: "Music/menu_music" finds the WAV before the MP3.
