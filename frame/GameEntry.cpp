@@ -12,6 +12,7 @@
 #include "framework/ProcedureComponent.h"
 #include "framework/ResourceComponent.h"
 #include "framework/SettingComponent.h"
+#include "framework/SoundComponent.h"
 
 namespace VeloraGame {
 
@@ -51,7 +52,7 @@ void GameEntry::Start() {
     Fill(s_Resource);
     Empty(s_Scene);
     Fill(s_Setting);
-    Empty(s_Sound);
+    Fill(s_Sound);
     Empty(s_UI);
     Empty(s_WebRequest);
     // Then the application's four.
