@@ -206,9 +206,10 @@ TEST(RunnerTest, PreferencesFromTheCommandLineLastIntoTheNextRun) {
                                  "--pref-string", "Player.Name=Ada = Lovelace", "--trace", (dir / "first.jsonl").string()},
                                 dir);
     ASSERT_TRUE(first.Exited() && first.Code() == 0) << first.Describe();
+    // The command line's entries are written before the first frame; the launch writes its own settings later.
     std::vector<json> sets;
     for (auto& line : ReadTrace(dir / "first.jsonl"))
-        if (line.value("type", "") == "prefs") sets.push_back(line);
+        if (line.value("type", "") == "prefs" && line.value("frame", -1) == 0) sets.push_back(line);
     ASSERT_EQ(sets.size(), 4u) << Dump(sets);
     EXPECT_TRUE(Matches(sets[0], {{"op", "set"}, {"key", "Progress.Best"}, {"kind", "int"}, {"value", 42}}));
     EXPECT_TRUE(Matches(sets[1], {{"op", "set"}, {"key", "Setting.MusicVolume"}, {"kind", "float"}, {"value", 0.5}}));
