@@ -1,18 +1,30 @@
 #pragma once
-// Keys and axes. Feeders (the headless script runner, later the window backend) queue changes from any point in
-// the frame; BeginFrame applies them, so "down this frame" and "up this frame" hold for exactly one frame.
+// Keys, axes and the pointer. Feeders (the headless script runner, later the window backend) queue changes from any
+// point in the frame; BeginFrame applies them, so "down this frame" and "up this frame" hold for exactly one frame.
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include <glm/vec2.hpp>
+
 namespace engine {
+
+// One pointer change as BeginFrame applied it. A button change carries the position the pointer had then.
+struct PointerEvent {
+    enum class Kind { Move, Button } kind = Kind::Move;
+    glm::vec2 position{0.f, 0.f};  // screen pixels, origin at the bottom-left, y up
+    int button = 0;                // 0 is the primary button
+    bool down = false;
+};
 
 class Input {
 public:
     // Feeding.
     void QueueKey(const std::string& key, bool down);
     void QueueAxis(const std::string& axis, float value);
+    void QueuePointerMove(float x, float y);
+    void QueuePointerButton(int button, bool down);
 
     // Reading, during the frame.
     bool GetKey(const std::string& key) const { return m_held.count(key) != 0; }
@@ -20,6 +32,13 @@ public:
     bool GetKeyUp(const std::string& key) const { return m_released.count(key) != 0; }
     // Axis values are clamped to [-1, 1]; an axis never set reads 0.
     float GetAxis(const std::string& axis) const;
+    glm::vec2 PointerPosition() const { return m_pointer; }
+    bool GetPointerButton(int button) const { return m_buttonsHeld.count(button) != 0; }
+    bool GetPointerButtonDown(int button) const { return m_buttonsPressed.count(button) != 0; }
+    bool GetPointerButtonUp(int button) const { return m_buttonsReleased.count(button) != 0; }
+    // The pointer changes applied this frame, in the order they were queued; a press of a held button and a
+    // release of one not held are left out.
+    const std::vector<PointerEvent>& PointerEvents() const { return m_pointerEvents; }
 
     void BeginFrame();
     void Reset();
@@ -33,6 +52,9 @@ private:
     std::vector<std::pair<std::string, float>> m_queuedAxes;
     std::unordered_set<std::string> m_held, m_pressed, m_released;
     std::unordered_map<std::string, float> m_axes;
+    std::vector<PointerEvent> m_queuedPointer, m_pointerEvents;
+    glm::vec2 m_pointer{0.f, 0.f};
+    std::unordered_set<int> m_buttonsHeld, m_buttonsPressed, m_buttonsReleased;
 };
 
 }  // namespace engine
