@@ -7,6 +7,8 @@
 #include "engine/Preferences.h"
 #include "engine/Trace.h"
 #include "engine/TypeRegistry.h"
+#include "engine/UI/EventSystem.h"
+#include "engine/UI/UiTypes.h"
 
 namespace engine {
 
@@ -31,6 +33,8 @@ Engine::Engine(EngineOptions options)
     std::filesystem::path prefsFile = m_options.dataDir.empty() ? std::filesystem::path(":memory:") : m_options.dataDir / "prefs.db";
     m_prefs = std::make_unique<Preferences>(prefsFile);
     m_audio = std::make_unique<Audio>();
+    RegisterUiTypes();
+    m_eventSystem = std::make_unique<EventSystem>();
     m_scenes = std::make_unique<SceneManager>(*this);
 }
 
@@ -40,6 +44,7 @@ Engine::~Engine() {
     m_scheduler.StopEverything();
     m_scenes.reset();
     m_assets.ClearTemplates();
+    m_eventSystem.reset();
     m_physics.reset();
     m_audio.reset();
     m_prefs.reset();
@@ -75,6 +80,7 @@ void Engine::Frame(double realDelta) {
     m_audio->Update(m_time.RealtimeSinceStartup() - realtime);
     if (m_frameStartHook) m_frameStartHook();
     m_input.BeginFrame();
+    m_eventSystem->Process(m_input);
     DeliverMessages();
     RunStarts();
     RunFixedSteps();

@@ -3,7 +3,7 @@
 //
 // One frame, in this order:
 //   1. time advances, and playing voices with it; the frame-start hook feeds input; input applies what was
-//      queued; queued host messages are delivered;
+//      queued, and the event system sends the pointer's events to UI widgets; queued host messages are delivered;
 //   2. Start for every component enabled since the last frame (repeated until none is left);
 //   3. fixed steps due by game time: FixedUpdate, then the physics step and its contact and trigger callbacks;
 //   4. Update;
@@ -31,6 +31,7 @@ namespace engine {
 
 class Audio;
 class AudioBackend;
+class EventSystem;
 class Preferences;
 
 // The physics world behind the engine (the headless default has none).
@@ -67,6 +68,8 @@ public:
     Assets& GetAssets() { return m_assets; }
     SceneManager& Scenes() { return *m_scenes; }
     Scheduler& GetScheduler() { return m_scheduler; }
+    // Pointer input for UI widgets, run right after input every frame.
+    EventSystem& GetEventSystem() { return *m_eventSystem; }
     Preferences& Prefs() { return *m_prefs; }
     const EngineOptions& Options() const { return m_options; }
     void SetPhysics(std::unique_ptr<PhysicsBackend> physics) { m_physics = std::move(physics); }
@@ -158,6 +161,7 @@ private:
     std::unique_ptr<SceneManager> m_scenes;
     std::unique_ptr<PhysicsBackend> m_physics;
     std::unique_ptr<Audio> m_audio;
+    std::unique_ptr<EventSystem> m_eventSystem;
 
     std::vector<Component*> m_update;
     std::vector<Component*> m_fixed;

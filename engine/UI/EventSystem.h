@@ -1,0 +1,63 @@
+#pragma once
+// Pointer input for UI widgets. The engine owns one and runs it once a frame, right after input has applied what
+// was queued: it replays the frame's pointer moves and button changes in order, hit-tests the graphics and sends
+// the pointer events (see PointerHandler). With a pointer present, the hovered object is checked again every
+// frame, so widgets that move under a still pointer get enter and exit too.
+//
+// Hit testing: among the registered graphics that are drawn, are raycast targets, sit under a canvas reached by a
+// GraphicRaycaster, whose canvas groups all block raycasts and whose screen rect holds the point, the topmost wins:
+// the highest canvas sorting order, then the latest in hierarchy order (depth first, scenes in load order).
+#include <map>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/Object.h"
+
+namespace engine {
+
+class Graphic;
+class Input;
+class SceneObject;
+
+class EventSystem {
+public:
+    void Process(const Input& input);
+
+    // Where the pointer is as far as the events sent so far go (handlers read it while they run).
+    glm::vec2 PointerPosition() const { return m_position; }
+    bool HasPointer() const { return m_hasPointer; }
+    // The object that got the last OnPointerEnter and no exit since.
+    SceneObject* HoveredObject() const { return m_hovered.Get(); }
+    // The object holding a press of that button.
+    SceneObject* PressedObject(int button) const;
+
+    // The topmost graphic at a screen point, or nullptr; every one there, topmost first.
+    Graphic* Raycast(glm::vec2 point) const;
+    std::vector<Graphic*> RaycastAll(glm::vec2 point) const;
+    // The drawn graphics back to front: the renderer's order.
+    std::vector<Graphic*> DrawOrder() const;
+    // Whether a is drawn below b (lower sorting order, or the same order and earlier in the hierarchy).
+    static bool DrawnBefore(const Graphic& a, const Graphic& b);
+
+    // The object whose handlers get a graphic's events: the first one from it upwards that has any.
+    static SceneObject* HandlerObject(SceneObject* hit);
+
+    void Register(Graphic& graphic);
+    void Unregister(Graphic& graphic);
+    void Reset();
+
+private:
+    void Move(glm::vec2 position);
+    void Button(int button, bool down);
+    void UpdateHover();
+    SceneObject* TargetAtPointer() const;
+
+    std::vector<Ref<Graphic>> m_graphics;
+    glm::vec2 m_position{0.f, 0.f};
+    bool m_hasPointer = false;
+    Ref<SceneObject> m_hovered;
+    std::map<int, Ref<SceneObject>> m_pressed;
+};
+
+}  // namespace engine

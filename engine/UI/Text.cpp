@@ -1,0 +1,32 @@
+#include "engine/UI/Text.h"
+
+namespace engine {
+
+namespace {
+constexpr const char* kAlignmentNames[] = {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
+                                           "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
+constexpr int kAlignments = int(sizeof(kAlignmentNames) / sizeof(kAlignmentNames[0]));
+}  // namespace
+
+const char* TextAlignmentName(TextAlignment alignment) {
+    const int i = int(alignment);
+    return i >= 0 && i < kAlignments ? kAlignmentNames[i] : "UpperLeft";
+}
+
+void FieldCodec<TextAlignment>::Read(const nlohmann::json& j, TextAlignment& v, FieldReader&) {
+    if (j.is_string()) {
+        for (int i = 0; i < kAlignments; ++i)
+            if (j.get<std::string>() == kAlignmentNames[i]) {
+                v = TextAlignment(i);
+                return;
+            }
+    } else if (j.is_number_integer() && j.get<long long>() >= 0 && j.get<long long>() < kAlignments) {
+        v = TextAlignment(j.get<int>());
+        return;
+    }
+    throw FieldError("expected an alignment (UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, "
+                     "LowerLeft, LowerCenter, LowerRight, or 0 to 8), got " +
+                     (j.is_primitive() ? j.dump() : JsonTypeName(j)));
+}
+
+}  // namespace engine
