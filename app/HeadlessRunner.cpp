@@ -13,6 +13,7 @@
 #include "engine/Log.h"
 #include "engine/Preferences.h"
 #include "engine/Trace.h"
+#include "engine/UI/RectTransform.h"
 #include "frame/ApplicationTypes.h"
 #include "frame/BuiltinDataComponent.h"
 
@@ -113,11 +114,12 @@ std::vector<ScriptAction> ReadScript(const std::string& file) {
         if (!j.contains("at") || !j["at"].is_number() || j["at"].get<double>() < 0)
             throw fail("expected \"at\": seconds since start (a number of 0 or more)");
         a.at = j["at"].get<double>();
-        static const std::vector<std::string> kActions{"key", "axis", "message", "call", "quit"};
+        static const std::vector<std::string> kActions{"key", "axis", "message", "call", "quit", "click"};
         std::vector<std::string> found;
         for (auto& k : kActions)
             if (j.contains(k)) found.push_back(k);
-        if (found.size() != 1) throw fail("expected exactly one action: \"key\", \"axis\", \"message\", \"call\" or \"quit\"");
+        if (found.size() != 1)
+            throw fail("expected exactly one action: \"key\", \"axis\", \"message\", \"call\", \"click\" or \"quit\"");
         const std::string& kind = found.front();
         std::vector<std::string> allowed{"at", kind};
         if (kind == "key") allowed.push_back("down");
@@ -154,6 +156,12 @@ std::vector<ScriptAction> ReadScript(const std::string& file) {
                 if (c[i].is_structured()) throw fail("\"call\": argument " + std::to_string(i - 1) + " must be a boolean, number or string");
                 a.args.push_back(c[i]);
             }
+        } else if (kind == "click") {
+            const auto& c = j["click"];
+            if (!c.is_string() || c.get<std::string>().empty())
+                throw fail("\"click\": expected the path of an object, names from a root joined by \"/\"");
+            a.kind = ScriptAction::Kind::Click;
+            a.name = c.get<std::string>();
         } else {
             if (j["quit"] != true) throw fail("\"quit\": expected true");
             a.kind = ScriptAction::Kind::Quit;
@@ -184,12 +192,41 @@ std::filesystem::path PackageFile() {
 #endif
 }
 
+// The active object at a path of names from a root object.
+engine::SceneObject* FindByPath(engine::Engine& engine, const std::string& path) {
+    if (path.find('/') != std::string::npos) return engine.Find(path);
+    for (engine::Scene* s : engine.Scenes().LiveScenes())
+        for (auto& root : s->Roots())
+            if (root->Name() == path && root->ActiveSelf() && !root->IsDestroying()) return root.get();
+    return nullptr;
+}
+
+// A pointer move to the centre of the object's screen rect, then a primary press and release there. The event
+// system hit-tests that point as it would a real pointer, so whatever is on top there gets the click.
+void Click(engine::Engine& engine, const ScriptAction& a) {
+    engine::SceneObject* o = FindByPath(engine, a.name);
+    if (!o) {
+        engine::Log::Error("Script line {0}: click {1}: no active object at that path", a.line, a.name);
+        return;
+    }
+    const auto* rect = o->GetComponent<engine::RectTransform>();
+    if (!rect) {
+        engine::Log::Error("Script line {0}: click {1}: the object has no rect (no UI.RectTransform)", a.line, a.name);
+        return;
+    }
+    const glm::vec2 centre = rect->ScreenRect().Center();
+    engine.GetInput().QueuePointerMove(centre.x, centre.y);
+    engine.GetInput().QueuePointerButton(0, true);
+    engine.GetInput().QueuePointerButton(0, false);
+}
+
 void Perform(engine::Engine& engine, const ScriptAction& a) {
     switch (a.kind) {
         case ScriptAction::Kind::Key: engine.GetInput().QueueKey(a.name, a.down); break;
         case ScriptAction::Kind::Axis: engine.GetInput().QueueAxis(a.name, a.value); break;
         case ScriptAction::Kind::Message: engine.PostMessage(a.message[0], a.message[1], a.message[2]); break;
         case ScriptAction::Kind::Quit: engine.Quit("script"); break;
+        case ScriptAction::Kind::Click: Click(engine, a); break;
         case ScriptAction::Kind::Call: {
             engine::Component* c = engine.FindComponent(a.componentType);
             if (!c) {

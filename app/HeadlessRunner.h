@@ -45,8 +45,8 @@ std::filesystem::path DefaultDataDir();
 struct ScriptAction {
     int line = 0;
     double at = 0;
-    enum class Kind { Key, Axis, Message, Call, Quit } kind;
-    std::string name;      // key or axis
+    enum class Kind { Key, Axis, Message, Call, Quit, Click } kind;
+    std::string name;      // key, axis, or the path of the object to click
     bool down = false;
     float value = 0;
     std::vector<std::string> message;  // object, method, text
