@@ -1,9 +1,12 @@
 #pragma once
 // Reads the build configuration records from their JSON texts. Each member of the JSON object sets the property
 // of exactly the same name (case-sensitive); members without a property are skipped; properties without a member
-// keep their defaults. Integers and decimals both read into floats; string arrays are JSON arrays of strings.
+// keep their defaults. Integers and decimals both read into floats, within float range; ints take whole numbers
+// that fit 32 bits; string arrays are JSON arrays of strings.
 // A member of the wrong JSON type fails the whole record.
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -53,12 +56,19 @@ R ReadRecord(const std::string& text, const std::string& textName) {
                         if (!value.is_boolean()) throw fail("a boolean");
                         record.*member = value.template get<bool>();
                     } else if constexpr (std::is_same_v<V, int>) {
-                        if (!value.is_number_integer() || value.template get<long long>() < INT32_MIN ||
-                            value.template get<long long>() > INT32_MAX)
-                            throw fail("a 32-bit integer");
+                        // Read an unsigned number as unsigned: 2^64 - 1 read as signed would wrap to -1.
+                        const bool fits =
+                            value.is_number_unsigned()
+                                ? value.template get<std::uint64_t>() <= std::uint64_t(INT32_MAX)
+                                : value.is_number_integer() && value.template get<std::int64_t>() >= INT32_MIN &&
+                                      value.template get<std::int64_t>() <= INT32_MAX;
+                        if (!fits) throw fail("a 32-bit integer");
                         record.*member = value.template get<int>();
                     } else if constexpr (std::is_same_v<V, float>) {
                         if (!value.is_number()) throw fail("a number");
+                        // 1e39 would turn into an infinite float without a word.
+                        if (!(std::abs(value.template get<double>()) <= double(std::numeric_limits<float>::max())))
+                            throw fail("a number within float range");
                         record.*member = value.template get<float>();
                     } else if constexpr (std::is_same_v<V, std::string>) {
                         if (value.is_null()) record.*member = {};
