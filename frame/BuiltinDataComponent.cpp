@@ -56,8 +56,10 @@ void BuiltinDataComponent::InitDefaultDictionary() {
     if (!m_DefaultDictionaryTextAsset || m_DefaultDictionaryTextAsset->text.empty()) return;
     framework::LocalizationComponent* localization = GameEntry::Localization();
     if (!localization) return;
-    if (!localization->ParseData(m_DefaultDictionaryTextAsset->text))
-        engine::Log::Error("Default dictionary {0} could not be parsed", m_DefaultDictionaryTextAsset->path);
+    // One error that names the asset and the place of the fault.
+    std::string error;
+    if (!localization->ParseData(m_DefaultDictionaryTextAsset->text, "'" + m_DefaultDictionaryTextAsset->path + "'", &error))
+        engine::Log::Error("{0}", error);
 }
 
 }  // namespace VeloraGame
