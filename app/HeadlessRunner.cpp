@@ -252,6 +252,9 @@ void Perform(engine::Engine& engine, const ScriptAction& a) {
 
 namespace {
 std::shared_ptr<const engine::TextAsset> ReadTextFile(const std::string& flag, const std::string& file) {
+    // A directory opens as a stream that reads nothing: it would pass for an empty text.
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) throw UsageError(flag + " " + file + ": cannot be read (a directory, not a file)");
     std::ifstream in(file, std::ios::binary);
     if (!in) throw UsageError(flag + " " + file + ": cannot be read (missing or not accessible)");
     auto asset = std::make_shared<engine::TextAsset>();

@@ -1,0 +1,188 @@
+// End-to-end runs of the launch with the build configuration given on the command line: `velora --headless
+// --build-info FILE` and `--mini-game-info FILE`.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+const std::string kFixtures = std::string(VELORA_FIXTURES_DIR) + "/launch/";
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "velora_launch_XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        m_path = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(m_path, ec);
+    }
+    fs::path operator/(const std::string& name) const { return m_path / name; }
+    std::string String() const { return m_path.string(); }
+
+private:
+    fs::path m_path;
+};
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct RunResult {
+    int status = -1;
+    std::string err;
+    int Code() const { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+    std::string Describe() const {
+        if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status)) + "; stderr: " + err;
+        return "exit code " + std::to_string(Code()) + "; stderr: " + err;
+    }
+};
+
+// Runs the game on the source tree's folders (the VELORA_ variables that point elsewhere are left out) with the
+// data folder and trace file of dir.
+RunResult RunVelora(std::vector<std::string> args, const TempDir& dir) {
+    RunResult result;
+    const fs::path err = dir / "stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    args.insert(args.begin(), {VELORA_BINARY, "--headless", "--data-dir", (dir / "data").string(), "--trace",
+                               (dir / "trace.jsonl").string()});
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> envText;
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).rfind("VELORA_", 0) != 0) envText.push_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : envText) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, VELORA_BINARY, &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        ADD_FAILURE() << "cannot start " << VELORA_BINARY << ": " << std::strerror(rc);
+        return result;
+    }
+    while (waitpid(pid, &result.status, 0) < 0 && errno == EINTR) {
+    }
+    result.err = ReadFile(err);
+    return result;
+}
+
+std::vector<json> ReadTrace(const fs::path& file) {
+    std::vector<json> lines;
+    std::ifstream in(file);
+    for (std::string text; std::getline(in, text);) lines.push_back(json::parse(text, nullptr, false));
+    return lines;
+}
+
+std::string Dump(const std::vector<json>& lines) {
+    std::string text;
+    for (auto& l : lines) text += l.dump() + "\n";
+    return text;
+}
+
+std::vector<const json*> OfType(const std::vector<json>& trace, const char* type) {
+    std::vector<const json*> lines;
+    for (auto& line : trace)
+        if (line.is_object() && line.value("type", "") == type) lines.push_back(&line);
+    return lines;
+}
+
+std::vector<std::string> Procedures(const std::vector<json>& trace) {
+    std::vector<std::string> names;
+    for (const json* line : OfType(trace, "procedure")) names.push_back(line->value("name", ""));
+    return names;
+}
+
+bool Has(const std::string& text, const std::string& fragment) { return text.find(fragment) != std::string::npos; }
+
+// A text that does not fit stops the start-up in the frame that reads it: its error is the run's last word,
+// then the run quits as an error with exit code 1.
+TEST(LaunchRunTest, ABuildInfoThatDoesNotFitEndsTheRunWithExitCode1) {
+    TempDir dir;
+    const std::string file = kFixtures + "BuildInfo-WrongType.json";
+    RunResult run = RunVelora({"--seconds", "2", "--build-info", file}, dir);
+    ASSERT_EQ(run.Code(), 1) << run.Describe();
+
+    const std::vector<json> trace = ReadTrace(dir / "trace.jsonl");
+    EXPECT_EQ(Procedures(trace), std::vector<std::string>{"VeloraGame.ProcedureLaunch"}) << Dump(trace);
+    const std::vector<const json*> logs = OfType(trace, "log");
+    ASSERT_FALSE(logs.empty()) << Dump(trace);
+    const json& last = *logs.back();
+    EXPECT_EQ(last.value("level", ""), "error") << last.dump();
+    const std::string text = last.value("text", "");
+    EXPECT_TRUE(Has(text, "Start-up stopped: BuildInfo is not available (")) << text;
+    EXPECT_TRUE(Has(text, file)) << text;
+    EXPECT_TRUE(Has(text, "\"HeartbeatCdTime\"")) << text;
+    EXPECT_TRUE(Has(run.err, "Start-up stopped")) << run.err;
+
+    const std::vector<const json*> quits = OfType(trace, "quit");
+    ASSERT_EQ(quits.size(), 1u) << Dump(trace);
+    EXPECT_EQ(quits[0]->value("kind", ""), "error");
+    EXPECT_EQ((*quits[0])["frame"], last["frame"]) << "ran on after the error";
+}
+
+TEST(LaunchRunTest, AnotherBuildInfoThatFitsRunsTheLaunch) {
+    TempDir dir;
+    RunResult run = RunVelora({"--seconds", "1", "--build-info", kFixtures + "BuildInfo-OtherCompany.json"}, dir);
+    ASSERT_EQ(run.Code(), 0) << run.Describe();
+    const std::vector<json> trace = ReadTrace(dir / "trace.jsonl");
+    EXPECT_EQ(Procedures(trace), (std::vector<std::string>{"VeloraGame.ProcedureLaunch", "VeloraGame.ProcedureInitResources",
+                                                           "VeloraGame.ProcedurePreloadLaunchRes"}))
+        << Dump(trace);
+    for (const json* line : OfType(trace, "log")) EXPECT_NE(line->value("level", ""), "error") << line->dump();
+    const std::vector<const json*> quits = OfType(trace, "quit");
+    ASSERT_EQ(quits.size(), 1u) << Dump(trace);
+    EXPECT_EQ(quits[0]->value("kind", ""), "seconds");
+}
+
+// A file that cannot be read is a bad command line: exit code 2 before anything runs, naming the flag and the file.
+TEST(LaunchRunTest, AFileThatCannotBeReadIsRefused) {
+    struct Case {
+        const char* flag;
+        const char* file;  // under the run's folder; "" is the folder itself
+        const char* why;
+    };
+    for (const Case& c : {Case{"--build-info", "missing.json", "cannot be read"},
+                          Case{"--build-info", "", "directory"},
+                          Case{"--mini-game-info", "nowhere/MiniGameInfo.json", "cannot be read"},
+                          Case{"--mini-game-info", "", "directory"}}) {
+        SCOPED_TRACE(std::string(c.flag) + " " + c.file);
+        TempDir dir;
+        const std::string file = *c.file ? (dir / c.file).string() : dir.String();
+        RunResult run = RunVelora({"--frames", "5", c.flag, file}, dir);
+        EXPECT_EQ(run.Code(), 2) << run.Describe();
+        EXPECT_TRUE(Has(run.err, std::string(c.flag) + " " + file + ": ")) << run.err;
+        EXPECT_TRUE(Has(run.err, c.why)) << run.err;
+        EXPECT_TRUE(Procedures(ReadTrace(dir / "trace.jsonl")).empty());
+    }
+}
+
+}  // namespace
