@@ -9,6 +9,7 @@
 #include "framework/ResourceComponent.h"
 #include "framework/SettingComponent.h"
 #include "framework/SoundComponent.h"
+#include "framework/UI/UIComponent.h"
 
 namespace framework {
 
@@ -35,6 +36,7 @@ void RegisterFrameworkTypes() {
     RegisterDataTypes();
     RegisterResourceTypes();
     RegisterSoundTypes();
+    RegisterUITypes();
 }
 
 }  // namespace framework
