@@ -7,6 +7,7 @@
 #include "frame/Procedures/ProcedureInitResources.h"
 #include "frame/Procedures/ProcedureLaunch.h"
 #include "frame/Procedures/ProcedurePreloadLaunchRes.h"
+#include "frame/UI/UITypes.h"
 #include "framework/FrameworkTypes.h"
 
 namespace VeloraGame {
@@ -17,6 +18,7 @@ void RegisterApplicationTypes() {
     done = true;
     framework::RegisterFrameworkTypes();
     RegisterDataRowTypes();
+    RegisterUITypes();
     auto& r = engine::TypeRegistry::Instance();
     r.Add<GameEntry>("VeloraGame.GameEntry");
     r.Add<BuiltinDataComponent>("VeloraGame.BuiltinDataComponent")

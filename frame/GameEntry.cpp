@@ -13,6 +13,7 @@
 #include "framework/ResourceComponent.h"
 #include "framework/SettingComponent.h"
 #include "framework/SoundComponent.h"
+#include "framework/UI/UIComponent.h"
 
 namespace VeloraGame {
 
@@ -53,7 +54,7 @@ void GameEntry::Start() {
     Empty(s_Scene);
     Fill(s_Setting);
     Fill(s_Sound);
-    Empty(s_UI);
+    Fill(s_UI);
     Empty(s_WebRequest);
     // Then the application's four.
     Fill(s_BuiltinData);

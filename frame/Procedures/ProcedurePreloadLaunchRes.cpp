@@ -7,18 +7,13 @@
 #include "frame/Constant.h"
 #include "frame/DataTableExtension.h"
 #include "frame/GameEntry.h"
+#include "frame/UI/UGuiForm.h"
 #include "framework/EventComponent.h"
 #include "framework/LoadEvents.h"
 
 namespace VeloraGame {
 
 const std::vector<std::string> ProcedurePreloadLaunchRes::DataTableNames{"UIForm", "UISound"};
-
-namespace {
-std::shared_ptr<const framework::Asset> g_mainFont;
-}
-
-std::shared_ptr<const framework::Asset> ProcedurePreloadLaunchRes::MainFont() { return g_mainFont; }
 
 void ProcedurePreloadLaunchRes::OnEnter(ProcedureOwner& owner) {
     ProcedureBase::OnEnter(owner);
@@ -41,7 +36,7 @@ void ProcedurePreloadLaunchRes::OnEnter(ProcedureOwner& owner) {
         framework::LoadAssetCallbacks callbacks;
         callbacks.success = [this, fontKey](const std::string&, std::shared_ptr<const framework::Asset> asset, float, void*) {
             m_LoadedFlag[fontKey] = true;
-            g_mainFont = std::move(asset);
+            UGuiForm::SetMainFont(std::move(asset));
         };
         callbacks.failure = [](const std::string& assetName, framework::LoadResourceStatus, const std::string& error, void*) {
             engine::Log::Error("Can not load font '{0}': {1}", assetName, error);

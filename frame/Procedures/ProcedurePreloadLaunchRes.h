@@ -21,9 +21,6 @@ public:
     void OnUpdate(ProcedureOwner& owner, float elapseSeconds, float realElapseSeconds) override;
     void OnLeave(ProcedureOwner& owner, bool isShutdown) override;
 
-    // The shared main font of the forms, once loaded.
-    static std::shared_ptr<const framework::Asset> MainFont();
-
 private:
     void OnLoadDataTableSuccess(void* sender, const framework::GameEventArgs& e);
     void OnLoadDataTableFailure(void* sender, const framework::GameEventArgs& e);
