@@ -1,0 +1,15 @@
+#pragma once
+// The splash logos of the start-up chain: the splash form runs them and calls EnterNext when its logo sequence
+// ends. Dialogs asked for meanwhile are served natively. Entering and leaving come with the rest of the chain.
+#include "frame/Procedures/ProcedureBase.h"
+
+namespace VeloraGame {
+
+class ProcedureSplash : public ProcedureBase {
+public:
+    bool UseNativeDialog() const override { return true; }
+    // On to the health notice.
+    virtual void EnterNext() {}
+};
+
+}  // namespace VeloraGame
