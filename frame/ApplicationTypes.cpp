@@ -1,6 +1,7 @@
 #include "frame/ApplicationTypes.h"
 
 #include "engine/TypeRegistry.h"
+#include "forms/FormTypes.h"
 #include "frame/BuiltinDataComponent.h"
 #include "frame/DataTableExtension.h"
 #include "frame/GameEntry.h"
@@ -19,6 +20,7 @@ void RegisterApplicationTypes() {
     framework::RegisterFrameworkTypes();
     RegisterDataRowTypes();
     RegisterUITypes();
+    RegisterFormTypes();
     auto& r = engine::TypeRegistry::Instance();
     r.Add<GameEntry>("VeloraGame.GameEntry");
     r.Add<BuiltinDataComponent>("VeloraGame.BuiltinDataComponent")
