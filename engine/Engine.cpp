@@ -350,8 +350,7 @@ void Engine::DestroyTreeNow(SceneObject& root) {
 
 // ---- objects ------------------------------------------------------------------------------------------------
 
-SceneObject* Engine::CreateObject(std::string name, SceneObject* parent) {
-    auto object = std::make_unique<SceneObject>(std::move(name));
+SceneObject* Engine::Attach(std::unique_ptr<SceneObject> object, SceneObject* parent) {
     SceneObject* o = object.get();
     if (parent) {
         parent->AdoptChild(std::move(object));
@@ -363,16 +362,16 @@ SceneObject* Engine::CreateObject(std::string name, SceneObject* parent) {
     return o;
 }
 
+SceneObject* Engine::CreateObject(std::string name, SceneObject* parent) {
+    return Attach(std::make_unique<SceneObject>(std::move(name)), parent);
+}
+
 SceneObject* Engine::Clone(const SceneObject& original, SceneObject* parent) {
     auto copy = DeepCopy(original);
-    SceneObject* o = copy.get();
-    o->SetName(original.Name() + "(Clone)");
-    if (parent) {
-        parent->AdoptChild(std::move(copy));
-    } else {
-        Scene* scene = m_scenes->ActiveScene() ? m_scenes->ActiveScene() : &m_scenes->Persistent();
-        o->m_scene = scene;
-        scene->m_roots.push_back(std::move(copy));
+    copy->SetName(original.Name() + "(Clone)");
+    SceneObject* o = Attach(std::move(copy), parent);
+    if (!parent) {
+        // A copy at the top keeps the original's place in the world.
         o->GetTransform().SetLocalPosition(original.GetTransform().Position());
         o->GetTransform().SetLocalRotation(original.GetTransform().Rotation());
     }
@@ -383,15 +382,8 @@ SceneObject* Engine::Clone(const SceneObject& original, SceneObject* parent) {
 SceneObject* Engine::Clone(const SceneObject& original, const glm::vec3& position, const glm::quat& rotation,
                            SceneObject* parent) {
     auto copy = DeepCopy(original);
-    SceneObject* o = copy.get();
-    o->SetName(original.Name() + "(Clone)");
-    if (parent) {
-        parent->AdoptChild(std::move(copy));
-    } else {
-        Scene* scene = m_scenes->ActiveScene() ? m_scenes->ActiveScene() : &m_scenes->Persistent();
-        o->m_scene = scene;
-        scene->m_roots.push_back(std::move(copy));
-    }
+    copy->SetName(original.Name() + "(Clone)");
+    SceneObject* o = Attach(std::move(copy), parent);
     o->GetTransform().SetPosition(position);
     o->GetTransform().SetRotation(rotation);
     if (o->IsLive() && o->ActiveInHierarchy()) ActivateTree(*o);

@@ -138,6 +138,8 @@ private:
     struct Message {
         std::string object, method, text;
     };
+    // Puts a detached tree under parent, or at the top of the active scene.
+    SceneObject* Attach(std::unique_ptr<SceneObject> object, SceneObject* parent);
     void Awaken(Component& c);
     void Enable(Component& c);
     void Disable(Component& c);

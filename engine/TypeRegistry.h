@@ -24,6 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Component.h"
+#include "engine/JsonTypeName.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
 
@@ -63,7 +64,6 @@ private:
     std::unordered_map<const Object*, Object*> m_map;
 };
 
-std::string JsonTypeName(const nlohmann::json& j);
 
 // ---- field codecs -------------------------------------------------------------------------------------------
 

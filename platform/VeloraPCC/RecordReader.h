@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/JsonTypeName.h"
+
 namespace VeloraPCC {
 
 class RecordError : public std::runtime_error {
@@ -28,7 +30,6 @@ struct RecordField {
     std::variant<bool R::*, int R::*, float R::*, std::string R::*, std::vector<std::string> R::*> member;
 };
 
-std::string DescribeJsonType(const nlohmann::json& j);
 
 // textName names the text in errors (an asset path or file).
 template <class R>
@@ -40,14 +41,14 @@ R ReadRecord(const std::string& text, const std::string& textName) {
         throw RecordError(std::string(R::kRecordName) + " text " + textName + ": not valid JSON (" + e.what() + ")");
     }
     if (!doc.is_object())
-        throw RecordError(std::string(R::kRecordName) + " text " + textName + ": expected a JSON object, got " + DescribeJsonType(doc));
+        throw RecordError(std::string(R::kRecordName) + " text " + textName + ": expected a JSON object, got " + engine::JsonTypeName(doc));
     R record;
     for (auto& [key, value] : doc.items()) {
         for (const RecordField<R>& f : R::Fields()) {
             if (key != f.name) continue;
             auto fail = [&](const char* expected) {
                 return RecordError(std::string(R::kRecordName) + " text " + textName + ": member \"" + key + "\": expected " +
-                                   expected + ", got " + DescribeJsonType(value));
+                                   expected + ", got " + engine::JsonTypeName(value));
             };
             std::visit(
                 [&](auto member) {
