@@ -33,20 +33,27 @@ float Lerp(float from, float to, double t) {
     return float(from + (double(to) - from) * t);
 }
 
-// Runs set(from .. to) at the end of every frame until duration seconds of game time have passed since the start.
-// The elapsed time is read from the game clock: the frame the routine starts in has already been counted, and
-// a sum of frame times would drift.
+// Runs set(from .. to) at the end of every frame until duration seconds have passed since the start. The elapsed
+// time is the difference of the game clock between frames (the frame the routine starts in has already been
+// counted, and a sum of rounded frame times would drift).
 template <class Target, class Get, class Set>
 engine::Routine Smooth(engine::Ref<Target> target, float to, float duration, Get get, Set set) {
     if (!target) co_return;
     const engine::Time& time = engine::Engine::Get().GetTime();
-    const double start = time.TimeSinceStart();
     const double length = engine::ExactSeconds(duration);
     const float from = get(*target);
-    for (double elapsed = 0; elapsed + kEpsilon < length; elapsed = time.TimeSinceStart() - start) {
+    double elapsed = 0;
+    double lastGame = time.TimeSinceStart(), lastReal = time.UnscaledTime();
+    while (elapsed + kEpsilon < length) {
         set(*target, Lerp(from, to, elapsed / length));
         co_await engine::WaitFrameEnd{};
         if (!target) co_return;
+        // Game time, except while the game is paused: a form opened over a paused game (a pausing dialog)
+        // must still fade in, so then the fade goes on in real time.
+        const double game = time.TimeSinceStart(), real = time.UnscaledTime();
+        elapsed += time.TimeScale() > 0.f ? game - lastGame : real - lastReal;
+        lastGame = game;
+        lastReal = real;
     }
     set(*target, to);
 }

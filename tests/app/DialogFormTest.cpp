@@ -146,8 +146,10 @@ TEST_F(DialogFormTest, APausingDialogPausesTheGameUntilAButtonClosesIt) {
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(form->PauseGame());
     EXPECT_TRUE(base->IsGamePaused());
-    world.Run(10);
+    world.Run(20);
     EXPECT_TRUE(base->IsGamePaused()) << "nothing but a button resumes";
+    EXPECT_FLOAT_EQ(form->GetSceneObject().GetComponent<engine::CanvasGroup>()->alpha, 1.f)
+        << "the dialog fades in although the game is paused";
 
     Press(*form, "CancelButton");
     EXPECT_FALSE(base->IsGamePaused());
