@@ -89,7 +89,8 @@ TEST(DataTableExtensionTest, ShippedUIFormsAndUISounds) {
     auto* forms = w.tables->GetDataTable<DRUIForm>();
     ASSERT_NE(forms, nullptr);
     const std::vector<std::pair<int, std::string>> expectedForms{
-        {1, "DialogForm"}, {100, "SplashForm"}, {101, "PrivacyForm"}, {102, "HealthForm"}, {103, "NetworkTipsForm"}};
+        {1, "DialogForm"},   {100, "SplashForm"}, {101, "PrivacyForm"}, {102, "HealthForm"},
+        {103, "NetworkTipsForm"}, {200, "MenuForm"}, {201, "SettingForm"}};
     EXPECT_EQ(forms->Count(), expectedForms.size());
     for (auto& [id, assetName] : expectedForms) {
         const DRUIForm* row = forms->GetDataRow(id);
