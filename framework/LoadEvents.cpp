@@ -9,29 +9,22 @@
 
 namespace framework {
 
-nlohmann::json LoadDataTableSuccessEventArgs::Fields() const {
-    return {{"DataTableAssetName", DataTableAssetName()}, {"Duration", Duration()}, {"HasUserData", UserData() != nullptr}};
+template <class Derived>
+nlohmann::json LoadSuccessEventArgs<Derived>::Fields() const {
+    return {{Derived::kAssetKey, AssetName()}, {"Duration", Duration()}, {"HasUserData", UserData() != nullptr}};
 }
 
-nlohmann::json LoadDataTableFailureEventArgs::Fields() const {
-    return {{"DataTableAssetName", DataTableAssetName()}, {"ErrorMessage", ErrorMessage()}, {"HasUserData", UserData() != nullptr}};
+template <class Derived>
+nlohmann::json LoadFailureEventArgs<Derived>::Fields() const {
+    return {{Derived::kAssetKey, AssetName()}, {"ErrorMessage", ErrorMessage()}, {"HasUserData", UserData() != nullptr}};
 }
 
-nlohmann::json LoadConfigSuccessEventArgs::Fields() const {
-    return {{"ConfigAssetName", ConfigAssetName()}, {"Duration", Duration()}, {"HasUserData", UserData() != nullptr}};
-}
-
-nlohmann::json LoadConfigFailureEventArgs::Fields() const {
-    return {{"ConfigAssetName", ConfigAssetName()}, {"ErrorMessage", ErrorMessage()}, {"HasUserData", UserData() != nullptr}};
-}
-
-nlohmann::json LoadDictionarySuccessEventArgs::Fields() const {
-    return {{"DictionaryAssetName", DictionaryAssetName()}, {"Duration", Duration()}, {"HasUserData", UserData() != nullptr}};
-}
-
-nlohmann::json LoadDictionaryFailureEventArgs::Fields() const {
-    return {{"DictionaryAssetName", DictionaryAssetName()}, {"ErrorMessage", ErrorMessage()}, {"HasUserData", UserData() != nullptr}};
-}
+template class LoadSuccessEventArgs<LoadDataTableSuccessEventArgs>;
+template class LoadFailureEventArgs<LoadDataTableFailureEventArgs>;
+template class LoadSuccessEventArgs<LoadConfigSuccessEventArgs>;
+template class LoadFailureEventArgs<LoadConfigFailureEventArgs>;
+template class LoadSuccessEventArgs<LoadDictionarySuccessEventArgs>;
+template class LoadFailureEventArgs<LoadDictionaryFailureEventArgs>;
 
 void FireLoadEvent(void* sender, GameEventArgs* e) {
     if (!e) return;

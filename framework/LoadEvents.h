@@ -14,23 +14,23 @@
 
 namespace framework {
 
-// A data table has been read and parsed.
-class LoadDataTableSuccessEventArgs : public GameEventArgs {
+// What every "loaded" event carries. Derived names the class (kName) and its asset member (kAssetKey).
+template <class Derived>
+class LoadSuccessEventArgs : public GameEventArgs {
 public:
     inline static const int EventId = AllocateEventId();
 
     int Id() const override { return EventId; }
-    std::string_view Name() const override { return "LoadDataTableSuccessEventArgs"; }
+    std::string_view Name() const override { return Derived::kName; }
     nlohmann::json Fields() const override;
 
-    const std::string& DataTableAssetName() const { return m_assetName; }
     // Seconds the load took.
     float Duration() const { return m_duration; }
     void* UserData() const { return m_userData; }
 
     // An instance from the reference pool, filled; the pool that fires it releases it.
-    static LoadDataTableSuccessEventArgs* Create(std::string assetName, float duration, void* userData) {
-        auto* e = ReferencePool::Acquire<LoadDataTableSuccessEventArgs>();
+    static Derived* Create(std::string assetName, float duration, void* userData) {
+        auto* e = ReferencePool::Acquire<Derived>();
         e->m_assetName = std::move(assetName);
         e->m_duration = duration;
         e->m_userData = userData;
@@ -43,28 +43,31 @@ public:
         m_userData = nullptr;
     }
 
+protected:
+    const std::string& AssetName() const { return m_assetName; }
+
 private:
     std::string m_assetName;
     float m_duration = 0.f;
     void* m_userData = nullptr;
 };
 
-// A data table could not be loaded or parsed; ErrorMessage says which file, where and why.
-class LoadDataTableFailureEventArgs : public GameEventArgs {
+// What every "could not be loaded" event carries; ErrorMessage says which file, where and why.
+template <class Derived>
+class LoadFailureEventArgs : public GameEventArgs {
 public:
     inline static const int EventId = AllocateEventId();
 
     int Id() const override { return EventId; }
-    std::string_view Name() const override { return "LoadDataTableFailureEventArgs"; }
+    std::string_view Name() const override { return Derived::kName; }
     nlohmann::json Fields() const override;
 
-    const std::string& DataTableAssetName() const { return m_assetName; }
     const std::string& ErrorMessage() const { return m_errorMessage; }
     void* UserData() const { return m_userData; }
 
     // An instance from the reference pool, filled; the pool that fires it releases it.
-    static LoadDataTableFailureEventArgs* Create(std::string assetName, std::string errorMessage, void* userData) {
-        auto* e = ReferencePool::Acquire<LoadDataTableFailureEventArgs>();
+    static Derived* Create(std::string assetName, std::string errorMessage, void* userData) {
+        auto* e = ReferencePool::Acquire<Derived>();
         e->m_assetName = std::move(assetName);
         e->m_errorMessage = std::move(errorMessage);
         e->m_userData = userData;
@@ -77,148 +80,61 @@ public:
         m_userData = nullptr;
     }
 
+protected:
+    const std::string& AssetName() const { return m_assetName; }
+
 private:
     std::string m_assetName;
     std::string m_errorMessage;
     void* m_userData = nullptr;
+};
+
+// A data table has been read and parsed.
+class LoadDataTableSuccessEventArgs : public LoadSuccessEventArgs<LoadDataTableSuccessEventArgs> {
+public:
+    static constexpr std::string_view kName = "LoadDataTableSuccessEventArgs";
+    static constexpr const char* kAssetKey = "DataTableAssetName";
+    const std::string& DataTableAssetName() const { return AssetName(); }
+};
+
+// A data table could not be loaded or parsed.
+class LoadDataTableFailureEventArgs : public LoadFailureEventArgs<LoadDataTableFailureEventArgs> {
+public:
+    static constexpr std::string_view kName = "LoadDataTableFailureEventArgs";
+    static constexpr const char* kAssetKey = "DataTableAssetName";
+    const std::string& DataTableAssetName() const { return AssetName(); }
 };
 
 // A config has been read and parsed.
-class LoadConfigSuccessEventArgs : public GameEventArgs {
+class LoadConfigSuccessEventArgs : public LoadSuccessEventArgs<LoadConfigSuccessEventArgs> {
 public:
-    inline static const int EventId = AllocateEventId();
-
-    int Id() const override { return EventId; }
-    std::string_view Name() const override { return "LoadConfigSuccessEventArgs"; }
-    nlohmann::json Fields() const override;
-
-    const std::string& ConfigAssetName() const { return m_assetName; }
-    // Seconds the load took.
-    float Duration() const { return m_duration; }
-    void* UserData() const { return m_userData; }
-
-    // An instance from the reference pool, filled; the pool that fires it releases it.
-    static LoadConfigSuccessEventArgs* Create(std::string assetName, float duration, void* userData) {
-        auto* e = ReferencePool::Acquire<LoadConfigSuccessEventArgs>();
-        e->m_assetName = std::move(assetName);
-        e->m_duration = duration;
-        e->m_userData = userData;
-        return e;
-    }
-
-    void Clear() override {
-        m_assetName.clear();
-        m_duration = 0.f;
-        m_userData = nullptr;
-    }
-
-private:
-    std::string m_assetName;
-    float m_duration = 0.f;
-    void* m_userData = nullptr;
+    static constexpr std::string_view kName = "LoadConfigSuccessEventArgs";
+    static constexpr const char* kAssetKey = "ConfigAssetName";
+    const std::string& ConfigAssetName() const { return AssetName(); }
 };
 
-// A config could not be loaded or parsed; ErrorMessage says which file, where and why.
-class LoadConfigFailureEventArgs : public GameEventArgs {
+// A config could not be loaded or parsed.
+class LoadConfigFailureEventArgs : public LoadFailureEventArgs<LoadConfigFailureEventArgs> {
 public:
-    inline static const int EventId = AllocateEventId();
-
-    int Id() const override { return EventId; }
-    std::string_view Name() const override { return "LoadConfigFailureEventArgs"; }
-    nlohmann::json Fields() const override;
-
-    const std::string& ConfigAssetName() const { return m_assetName; }
-    const std::string& ErrorMessage() const { return m_errorMessage; }
-    void* UserData() const { return m_userData; }
-
-    // An instance from the reference pool, filled; the pool that fires it releases it.
-    static LoadConfigFailureEventArgs* Create(std::string assetName, std::string errorMessage, void* userData) {
-        auto* e = ReferencePool::Acquire<LoadConfigFailureEventArgs>();
-        e->m_assetName = std::move(assetName);
-        e->m_errorMessage = std::move(errorMessage);
-        e->m_userData = userData;
-        return e;
-    }
-
-    void Clear() override {
-        m_assetName.clear();
-        m_errorMessage.clear();
-        m_userData = nullptr;
-    }
-
-private:
-    std::string m_assetName;
-    std::string m_errorMessage;
-    void* m_userData = nullptr;
+    static constexpr std::string_view kName = "LoadConfigFailureEventArgs";
+    static constexpr const char* kAssetKey = "ConfigAssetName";
+    const std::string& ConfigAssetName() const { return AssetName(); }
 };
 
 // A dictionary has been read and parsed.
-class LoadDictionarySuccessEventArgs : public GameEventArgs {
+class LoadDictionarySuccessEventArgs : public LoadSuccessEventArgs<LoadDictionarySuccessEventArgs> {
 public:
-    inline static const int EventId = AllocateEventId();
-
-    int Id() const override { return EventId; }
-    std::string_view Name() const override { return "LoadDictionarySuccessEventArgs"; }
-    nlohmann::json Fields() const override;
-
-    const std::string& DictionaryAssetName() const { return m_assetName; }
-    // Seconds the load took.
-    float Duration() const { return m_duration; }
-    void* UserData() const { return m_userData; }
-
-    // An instance from the reference pool, filled; the pool that fires it releases it.
-    static LoadDictionarySuccessEventArgs* Create(std::string assetName, float duration, void* userData) {
-        auto* e = ReferencePool::Acquire<LoadDictionarySuccessEventArgs>();
-        e->m_assetName = std::move(assetName);
-        e->m_duration = duration;
-        e->m_userData = userData;
-        return e;
-    }
-
-    void Clear() override {
-        m_assetName.clear();
-        m_duration = 0.f;
-        m_userData = nullptr;
-    }
-
-private:
-    std::string m_assetName;
-    float m_duration = 0.f;
-    void* m_userData = nullptr;
+    static constexpr std::string_view kName = "LoadDictionarySuccessEventArgs";
+    static constexpr const char* kAssetKey = "DictionaryAssetName";
+    const std::string& DictionaryAssetName() const { return AssetName(); }
 };
 
-// A dictionary could not be loaded or parsed; ErrorMessage says which file, where and why.
-class LoadDictionaryFailureEventArgs : public GameEventArgs {
+// A dictionary could not be loaded or parsed.
+class LoadDictionaryFailureEventArgs : public LoadFailureEventArgs<LoadDictionaryFailureEventArgs> {
 public:
-    inline static const int EventId = AllocateEventId();
-
-    int Id() const override { return EventId; }
-    std::string_view Name() const override { return "LoadDictionaryFailureEventArgs"; }
-    nlohmann::json Fields() const override;
-
-    const std::string& DictionaryAssetName() const { return m_assetName; }
-    const std::string& ErrorMessage() const { return m_errorMessage; }
-    void* UserData() const { return m_userData; }
-
-    // An instance from the reference pool, filled; the pool that fires it releases it.
-    static LoadDictionaryFailureEventArgs* Create(std::string assetName, std::string errorMessage, void* userData) {
-        auto* e = ReferencePool::Acquire<LoadDictionaryFailureEventArgs>();
-        e->m_assetName = std::move(assetName);
-        e->m_errorMessage = std::move(errorMessage);
-        e->m_userData = userData;
-        return e;
-    }
-
-    void Clear() override {
-        m_assetName.clear();
-        m_errorMessage.clear();
-        m_userData = nullptr;
-    }
-
-private:
-    std::string m_assetName;
-    std::string m_errorMessage;
-    void* m_userData = nullptr;
+    static constexpr std::string_view kName = "LoadDictionaryFailureEventArgs";
+    static constexpr const char* kAssetKey = "DictionaryAssetName";
+    const std::string& DictionaryAssetName() const { return AssetName(); }
 };
 
 // Hands a load event to the registered event component (queued, delivered in a later frame); without one the
