@@ -1,9 +1,5 @@
 // End-to-end runs of the launch with the build configuration given on the command line: `velora --headless
 // --build-info FILE` and `--mini-game-info FILE`.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -17,89 +13,20 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "VeloraRun.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using namespace e2e;
 
 namespace {
 
 const std::string kFixtures = std::string(VELORA_FIXTURES_DIR) + "/launch/";
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "velora_launch_XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    fs::path operator/(const std::string& name) const { return m_path / name; }
-    std::string String() const { return m_path.string(); }
-
-private:
-    fs::path m_path;
-};
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct RunResult {
-    int status = -1;
-    std::string err;
-    int Code() const { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
-    std::string Describe() const {
-        if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status)) + "; stderr: " + err;
-        return "exit code " + std::to_string(Code()) + "; stderr: " + err;
-    }
-};
-
-// Runs the game on the source tree's folders (the VELORA_ variables that point elsewhere are left out) with the
-// data folder and trace file of dir.
-RunResult RunVelora(std::vector<std::string> args, const TempDir& dir) {
-    RunResult result;
-    const fs::path err = dir / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    args.insert(args.begin(), {VELORA_BINARY, "--headless", "--data-dir", (dir / "data").string(), "--trace",
-                               (dir / "trace.jsonl").string()});
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envText;
-    for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("VELORA_", 0) != 0) envText.push_back(*e);
-    std::vector<char*> envp;
-    for (auto& e : envText) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, VELORA_BINARY, &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        ADD_FAILURE() << "cannot start " << VELORA_BINARY << ": " << std::strerror(rc);
-        return result;
-    }
-    while (waitpid(pid, &result.status, 0) < 0 && errno == EINTR) {
-    }
-    result.err = ReadFile(err);
-    return result;
-}
-
-std::vector<json> ReadTrace(const fs::path& file) {
-    std::vector<json> lines;
-    std::ifstream in(file);
-    for (std::string text; std::getline(in, text);) lines.push_back(json::parse(text, nullptr, false));
-    return lines;
+// Runs the game on the source tree's folders with the data folder and trace file of dir.
+RunResult RunLaunch(std::vector<std::string> args, const TempDir& dir) {
+    args.insert(args.begin(), {"--headless", "--data-dir", (dir / "data").string(), "--trace", (dir / "trace.jsonl").string()});
+    return RunVelora(args, dir);
 }
 
 std::string Dump(const std::vector<json>& lines) {
@@ -128,7 +55,7 @@ bool Has(const std::string& text, const std::string& fragment) { return text.fin
 TEST(LaunchRunTest, ABuildInfoThatDoesNotFitEndsTheRunWithExitCode1) {
     TempDir dir;
     const std::string file = kFixtures + "BuildInfo-WrongType.json";
-    RunResult run = RunVelora({"--seconds", "2", "--build-info", file}, dir);
+    RunResult run = RunLaunch({"--seconds", "2", "--build-info", file}, dir);
     ASSERT_EQ(run.Code(), 1) << run.Describe();
 
     const std::vector<json> trace = ReadTrace(dir / "trace.jsonl");
@@ -151,7 +78,7 @@ TEST(LaunchRunTest, ABuildInfoThatDoesNotFitEndsTheRunWithExitCode1) {
 
 TEST(LaunchRunTest, AnotherBuildInfoThatFitsRunsTheLaunch) {
     TempDir dir;
-    RunResult run = RunVelora({"--seconds", "1", "--build-info", kFixtures + "BuildInfo-OtherCompany.json"}, dir);
+    RunResult run = RunLaunch({"--seconds", "1", "--build-info", kFixtures + "BuildInfo-OtherCompany.json"}, dir);
     ASSERT_EQ(run.Code(), 0) << run.Describe();
     const std::vector<json> trace = ReadTrace(dir / "trace.jsonl");
     EXPECT_EQ(Procedures(trace), (std::vector<std::string>{"VeloraGame.ProcedureLaunch", "VeloraGame.ProcedureInitResources",
@@ -177,7 +104,7 @@ TEST(LaunchRunTest, AFileThatCannotBeReadIsRefused) {
         SCOPED_TRACE(std::string(c.flag) + " " + c.file);
         TempDir dir;
         const std::string file = *c.file ? (dir / c.file).string() : dir.String();
-        RunResult run = RunVelora({"--frames", "5", c.flag, file}, dir);
+        RunResult run = RunLaunch({"--frames", "5", c.flag, file}, dir);
         EXPECT_EQ(run.Code(), 2) << run.Describe();
         EXPECT_TRUE(Has(run.err, std::string(c.flag) + " " + file + ": ")) << run.err;
         EXPECT_TRUE(Has(run.err, c.why)) << run.err;

@@ -1,9 +1,5 @@
 // End-to-end runs of the real `velora --headless` binary: an input script, its trace, the preferences it writes,
 // the frame and time limits and the answers to bad input.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -19,111 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "VeloraRun.h"
 #include "engine/Preferences.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using namespace e2e;
 
 namespace {
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "velora_e2e_XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    const fs::path& Path() const { return m_path; }
-    fs::path operator/(const std::string& name) const { return m_path / name; }
-
-private:
-    fs::path m_path;
-};
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteFile(const fs::path& file, const std::string& text) { std::ofstream(file) << text; }
-
-struct RunResult {
-    int status = -1;
-    std::string out, err;
-    bool Exited() const { return WIFEXITED(status); }
-    int Code() const { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
-    std::string Describe() const {
-        if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status)) + "; stderr: " + err;
-        return "exit code " + std::to_string(Code()) + "; stderr: " + err;
-    }
-};
-
-// The environment without the variables that point the game at other folders, so every run uses the source
-// tree's assets.
-std::vector<std::string> GameEnvironment() {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        std::string entry = *e;
-        if (entry.rfind("VELORA_", 0) == 0) continue;
-        env.push_back(std::move(entry));
-    }
-    return env;
-}
-
-// Runs the game with these arguments; its standard output and error go to files in dir.
-RunResult RunVelora(const std::vector<std::string>& args, const TempDir& dir) {
-    RunResult result;
-    const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-
-    std::vector<std::string> argvText{VELORA_BINARY};
-    argvText.insert(argvText.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : argvText) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envText = GameEnvironment();
-    std::vector<char*> envp;
-    for (auto& e : envText) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, VELORA_BINARY, &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        ADD_FAILURE() << "cannot start " << VELORA_BINARY << ": " << std::strerror(rc);
-        return result;
-    }
-    while (waitpid(pid, &result.status, 0) < 0 && errno == EINTR) {
-    }
-    result.out = ReadFile(out);
-    result.err = ReadFile(err);
-    return result;
-}
-
-std::vector<json> ReadTrace(const fs::path& file) {
-    std::vector<json> lines;
-    std::ifstream in(file);
-    std::string text;
-    while (std::getline(in, text)) {
-        try {
-            lines.push_back(json::parse(text));
-        } catch (const json::parse_error& e) {
-            ADD_FAILURE() << "trace line is not JSON: " << text << " (" << e.what() << ")";
-        }
-    }
-    return lines;
-}
 
 // Whether line has every member of pattern with the same value; a string pattern value of the form "~text"
 // asks for a string that contains text.
