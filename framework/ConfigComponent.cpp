@@ -8,6 +8,7 @@
 
 #include "engine/Log.h"
 #include "framework/LoadEvents.h"
+#include "framework/ReadParsed.h"
 
 namespace framework {
 
@@ -84,29 +85,7 @@ bool ConfigComponent::ParseData(std::string_view text, std::string_view source, 
 }
 
 void ConfigComponent::ReadData(const std::string& configAssetName, AssetLoadType type, int priority, void* userData) {
-    engine::Ref<ConfigComponent> self(this);
-    auto failed = [self, configAssetName](const std::string& message, void* data) {
-        const std::string text = fmt::format("Can not read config '{0}': {1}", configAssetName, message);
-        engine::Log::Error(text);
-        FireLoadEvent(self.Get(), LoadConfigFailureEventArgs::Create(configAssetName, text, data));
-    };
-    TextAssetReader::Read(
-        m_load, configAssetName, type, priority, userData,
-        [self, failed, configAssetName](const Asset& asset, float duration, void* data) {
-            ConfigComponent* config = self.Get();
-            if (!config) {
-                failed("the config component was destroyed before the asset was loaded", data);
-                return;
-            }
-            std::string error;
-            if (!config->ParseData(asset.Text(), TextAssetReader::Describe(configAssetName, asset.file), &error)) {
-                engine::Log::Error(error);
-                FireLoadEvent(config, LoadConfigFailureEventArgs::Create(configAssetName, error, data));
-                return;
-            }
-            FireLoadEvent(config, LoadConfigSuccessEventArgs::Create(configAssetName, duration, data));
-        },
-        failed);
+    ReadParsed<LoadConfigSuccessEventArgs, LoadConfigFailureEventArgs>(this, m_load, configAssetName, "config", type, priority, userData);
 }
 
 }  // namespace framework

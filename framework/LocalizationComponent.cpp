@@ -8,6 +8,7 @@
 
 #include "engine/Log.h"
 #include "framework/LoadEvents.h"
+#include "framework/ReadParsed.h"
 
 namespace framework {
 
@@ -129,29 +130,7 @@ bool LocalizationComponent::ParseData(std::string_view text, std::string_view so
 
 void LocalizationComponent::ReadData(const std::string& dictionaryAssetName, AssetLoadType type, int priority,
                                      void* userData) {
-    engine::Ref<LocalizationComponent> self(this);
-    auto failed = [self, dictionaryAssetName](const std::string& message, void* data) {
-        const std::string text = fmt::format("Can not read dictionary '{0}': {1}", dictionaryAssetName, message);
-        engine::Log::Error(text);
-        FireLoadEvent(self.Get(), LoadDictionaryFailureEventArgs::Create(dictionaryAssetName, text, data));
-    };
-    TextAssetReader::Read(
-        m_load, dictionaryAssetName, type, priority, userData,
-        [self, failed, dictionaryAssetName](const Asset& asset, float duration, void* data) {
-            LocalizationComponent* localization = self.Get();
-            if (!localization) {
-                failed("the localization component was destroyed before the asset was loaded", data);
-                return;
-            }
-            std::string error;
-            if (!localization->ParseData(asset.Text(), TextAssetReader::Describe(dictionaryAssetName, asset.file), &error)) {
-                engine::Log::Error(error);
-                FireLoadEvent(localization, LoadDictionaryFailureEventArgs::Create(dictionaryAssetName, error, data));
-                return;
-            }
-            FireLoadEvent(localization, LoadDictionarySuccessEventArgs::Create(dictionaryAssetName, duration, data));
-        },
-        failed);
+    ReadParsed<LoadDictionarySuccessEventArgs, LoadDictionaryFailureEventArgs>(this, m_load, dictionaryAssetName, "dictionary", type, priority, userData);
 }
 
 }  // namespace framework
