@@ -1,23 +1,9 @@
 #pragma once
-// An entity template.
-// Columns (from 0): 1 Id; 3 AssetName (string). Columns 0 and 2 are notes for whoever edits the table.
-#include <string>
-#include <string_view>
-
-#include "framework/DataRow.h"
+// An entity template: Id and AssetName.
+#include "frame/DataTables/AssetNameRow.h"
 
 namespace VeloraGame {
 
-class DREntity : public framework::DataRowBase {
-public:
-    int Id() const override { return m_Id; }
-    const std::string& AssetName() const { return m_AssetName; }
-
-    void ParseDataRow(std::string_view line) override;
-
-private:
-    int m_Id = 0;
-    std::string m_AssetName;
-};
+class DREntity : public AssetNameRow {};
 
 }  // namespace VeloraGame

@@ -1,23 +1,9 @@
 #pragma once
-// A music track.
-// Columns (from 0): 1 Id; 3 AssetName (string). Columns 0 and 2 are notes for whoever edits the table.
-#include <string>
-#include <string_view>
-
-#include "framework/DataRow.h"
+// A music track: Id and AssetName.
+#include "frame/DataTables/AssetNameRow.h"
 
 namespace VeloraGame {
 
-class DRMusic : public framework::DataRowBase {
-public:
-    int Id() const override { return m_Id; }
-    const std::string& AssetName() const { return m_AssetName; }
-
-    void ParseDataRow(std::string_view line) override;
-
-private:
-    int m_Id = 0;
-    std::string m_AssetName;
-};
+class DRMusic : public AssetNameRow {};
 
 }  // namespace VeloraGame
