@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Audio.h"
+#include "engine/Host/HostBridge.h"
 #include "engine/Log.h"
 #include "engine/Preferences.h"
 #include "engine/Trace.h"
@@ -35,6 +36,7 @@ Engine::Engine(EngineOptions options)
     m_audio = std::make_unique<Audio>();
     RegisterUiTypes();
     m_eventSystem = std::make_unique<EventSystem>();
+    m_host = std::make_unique<SubstituteHost>();
     m_scenes = std::make_unique<SceneManager>(*this);
 }
 
@@ -46,9 +48,14 @@ Engine::~Engine() {
     m_assets.ClearTemplates();
     m_eventSystem.reset();
     m_physics.reset();
+    m_host.reset();
     m_audio.reset();
     m_prefs.reset();
     if (g_current == this) g_current = nullptr;
+}
+
+void Engine::SetHost(std::unique_ptr<HostBridge> host) {
+    m_host = host ? std::move(host) : std::make_unique<SubstituteHost>();
 }
 
 void Engine::SetAudio(std::unique_ptr<AudioBackend> backend) { m_audio->SetBackend(std::move(backend)); }

@@ -32,6 +32,7 @@ namespace engine {
 class Audio;
 class AudioBackend;
 class EventSystem;
+class HostBridge;
 class Preferences;
 
 // The physics world behind the engine (the headless default has none).
@@ -113,6 +114,9 @@ public:
     // that name, by SceneObject::SendMessage.
     void PostMessage(std::string objectName, std::string method, std::string text);
     void DeliverMessages();
+    // The application hosting the game (engine/Host/HostBridge.h); the substitute host unless one is set.
+    HostBridge& Host() { return *m_host; }
+    void SetHost(std::unique_ptr<HostBridge> host);
 
     // A start-up that cannot go on (the error is logged by the caller): a headless run ends with a non-zero exit.
     void ReportStartupFailure(std::string reason);
@@ -164,6 +168,7 @@ private:
     std::unique_ptr<PhysicsBackend> m_physics;
     std::unique_ptr<Audio> m_audio;
     std::unique_ptr<EventSystem> m_eventSystem;
+    std::unique_ptr<HostBridge> m_host;
 
     std::vector<Component*> m_update;
     std::vector<Component*> m_fixed;

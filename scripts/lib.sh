@@ -10,7 +10,10 @@ VELORA_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libstb-dev
   libpugixml-dev
-  libsdl2-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev
+  libgl-dev libglew-dev libgl1-mesa-dri fonts-noto-cjk xvfb xauth
+  libbullet-dev
+  default-jdk-headless
 )
 
 velora_missing_packages() {
