@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "engine/Audio.h"
+#include "engine/AudioSource.h"
 #include "engine/Host/HostBridge.h"
 #include "engine/Log.h"
 #include "engine/Preferences.h"
+#include "engine/Render/RenderTypes.h"
 #include "engine/Trace.h"
 #include "engine/TypeRegistry.h"
 #include "engine/UI/EventSystem.h"
@@ -35,6 +37,8 @@ Engine::Engine(EngineOptions options)
     m_prefs = std::make_unique<Preferences>(prefsFile);
     m_audio = std::make_unique<Audio>();
     RegisterUiTypes();
+    RegisterRenderTypes();
+    RegisterAudioSourceType();
     m_eventSystem = std::make_unique<EventSystem>();
     m_host = std::make_unique<SubstituteHost>();
     m_scenes = std::make_unique<SceneManager>(*this);
