@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "engine/Engine.h"
+#include "engine/Host/JniHost.h"
 #include "engine/Log.h"
 #include "engine/Preferences.h"
 #include "engine/Trace.h"
@@ -81,12 +82,20 @@ RunnerOptions ParseOptions(const std::vector<std::string>& args) {
         else if (flag == "--trace") o.traceFile = value();
         else if (flag == "--build-info") o.buildInfoFile = value();
         else if (flag == "--mini-game-info") o.miniGameInfoFile = value();
+        else if (flag == "--host-jvm") o.hostJvmClassPath = value();
+        else if (flag == "--host-class") o.hostClass = value();
+        else if (flag == "--host-jvm-option") o.hostJvmOptions.push_back(value());
         else if (flag == "--pref-int") o.prefs.push_back(ParsePref(flag, value(), PrefArgument::Kind::Int));
         else if (flag == "--pref-float") o.prefs.push_back(ParsePref(flag, value(), PrefArgument::Kind::Float));
         else if (flag == "--pref-string") o.prefs.push_back(ParsePref(flag, value(), PrefArgument::Kind::String));
         else throw UsageError("unknown option '" + flag + "'");
     }
     if (o.dataDir.empty()) throw UsageError("--data-dir: expected a directory, got ''");
+    if (o.hostJvmClassPath.empty() != o.hostClass.empty())
+        throw UsageError(o.hostClass.empty() ? "--host-jvm: expected --host-class NAME with it (the host class to create)"
+                                             : "--host-class: expected --host-jvm CLASSPATH with it (where the class is found)");
+    if (!o.hostJvmOptions.empty() && o.hostJvmClassPath.empty())
+        throw UsageError("--host-jvm-option: expected --host-jvm CLASSPATH and --host-class NAME with it");
     return o;
 }
 
@@ -267,7 +276,40 @@ std::shared_ptr<const engine::TextAsset> ReadTextFile(const std::string& flag, c
 }
 }  // namespace
 
+namespace {
+// Every entry of a JVM class path must exist: the JVM itself skips missing ones without a word.
+void CheckClassPath(const std::string& classPath) {
+    size_t start = 0;
+    while (start <= classPath.size()) {
+        size_t end = classPath.find(':', start);
+        if (end == std::string::npos) end = classPath.size();
+        const std::string entry = classPath.substr(start, end - start);
+        std::error_code ec;
+        if (!entry.empty() && !std::filesystem::exists(entry, ec))
+            throw UsageError("--host-jvm " + classPath + ": the class path entry '" + entry + "' does not exist");
+        start = end + 1;
+    }
+}
+
+// Starts the JVM, creates the host class and makes it the engine's host; false (after an error line) when that
+// cannot be done.
+bool StartJvmHost(engine::Engine& engine, const RunnerOptions& options) {
+    try {
+        engine::StartJvm({options.hostJvmClassPath, options.hostJvmOptions});
+        engine::CreateHostActivity(options.hostClass);
+        engine.SetHost(std::make_unique<engine::JniHost>());
+    } catch (const engine::JvmError& e) {
+        engine::Log::Error("Host JVM (--host-jvm {0} --host-class {1}): {2}", options.hostJvmClassPath, options.hostClass,
+                           e.what());
+        return false;
+    }
+    engine::Log::Info("Host: {0}", engine.Host().Describe());
+    return true;
+}
+}  // namespace
+
 int RunHeadless(const RunnerOptions& options) {
+    if (!options.hostJvmClassPath.empty()) CheckClassPath(options.hostJvmClassPath);
     std::vector<ScriptAction> script;
     if (!options.scriptFile.empty()) script = ReadScript(options.scriptFile);
     VeloraGame::BuiltinDataComponent::OverrideBuildInfoText(
@@ -329,8 +371,12 @@ int RunHeadless(const RunnerOptions& options) {
             }
         }
 
+        if (!options.hostJvmClassPath.empty() && !StartJvmHost(engine, options)) exitCode = 1;
+
         std::string scene = options.scene.empty() ? engine.Scenes().SceneNameAt(0) : options.scene;
-        if (scene.empty()) {
+        if (exitCode != 0) {
+            // The host could not be set up; the error line is in the log.
+        } else if (scene.empty()) {
             engine::Log::Error("No scene to start: the build list in {0} is empty", engine.GetAssets().Resolve("Project.json").string());
             exitCode = 1;
         } else if (!options.scene.empty() && engine.Scenes().BuildIndexOf(scene) < 0) {

@@ -37,6 +37,10 @@ struct RunnerOptions {
     std::string traceFile;
     std::string buildInfoFile;     // replaces the shipped BuildInfo text for this run
     std::string miniGameInfoFile;  // replaces the shipped MiniGameInfo text for this run
+    // A Java host inside the process: the class path of the JVM, the host class it creates, further JVM options.
+    std::string hostJvmClassPath;
+    std::string hostClass;
+    std::vector<std::string> hostJvmOptions;
 };
 
 RunnerOptions ParseOptions(const std::vector<std::string>& args);

@@ -77,8 +77,10 @@ inline std::vector<std::string> GameEnvironment() {
     return env;
 }
 
-// Runs the game with these arguments; its standard output and error go to files in dir.
-inline RunResult RunVelora(const std::vector<std::string>& args, const TempDir& dir) {
+// Runs the game with these arguments; its standard output and error go to files in dir. extraEnvironment adds
+// "NAME=value" entries to the game's environment.
+inline RunResult RunVelora(const std::vector<std::string>& args, const TempDir& dir,
+                           const std::vector<std::string>& extraEnvironment = {}) {
     RunResult result;
     const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
     posix_spawn_file_actions_t actions;
@@ -92,6 +94,7 @@ inline RunResult RunVelora(const std::vector<std::string>& args, const TempDir& 
     for (auto& a : argvText) argv.push_back(a.data());
     argv.push_back(nullptr);
     std::vector<std::string> envText = GameEnvironment();
+    envText.insert(envText.end(), extraEnvironment.begin(), extraEnvironment.end());
     std::vector<char*> envp;
     for (auto& e : envText) envp.push_back(e.data());
     envp.push_back(nullptr);
