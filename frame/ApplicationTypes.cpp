@@ -9,6 +9,7 @@
 #include "frame/Procedures/ProcedureLaunch.h"
 #include "frame/Procedures/ProcedurePreloadLaunchRes.h"
 #include "frame/UI/UITypes.h"
+#include "game/RaceTypes.h"
 #include "framework/FrameworkTypes.h"
 
 namespace VeloraGame {
@@ -21,6 +22,7 @@ void RegisterApplicationTypes() {
     RegisterDataRowTypes();
     RegisterUITypes();
     RegisterFormTypes();
+    RegisterRaceTypes();
     auto& r = engine::TypeRegistry::Instance();
     r.Add<GameEntry>("VeloraGame.GameEntry");
     r.Add<BuiltinDataComponent>("VeloraGame.BuiltinDataComponent")

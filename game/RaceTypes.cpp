@@ -1,0 +1,57 @@
+#include "game/RaceTypes.h"
+
+#include "engine/TypeRegistry.h"
+#include "game/CameraFollow.h"
+#include "game/RoadManager.h"
+#include "game/ScoreManager.h"
+#include "game/StartingHelp.h"
+#include "menus/PauseMenu.h"
+
+void RegisterRaceTypes() {
+    static const bool done = [] {
+        auto& r = engine::TypeRegistry::Instance();
+        r.Add<RoadManager>("RoadManager").Field("roadIndex", &RoadManager::roadIndex);
+        r.Add<ScoreManager>("ScoreManager")
+            .Field("playerHealthSlider", &ScoreManager::playerHealthSlider)
+            .Field("distanceText", &ScoreManager::distanceText)
+            .Field("timeDownTXT", &ScoreManager::timeDownTXT)
+            .Field("totalCoins", &ScoreManager::totalCoins)
+            .Field("timeSeccond", &ScoreManager::timeSeccond)
+            .Field("awardedTime", &ScoreManager::awardedTime)
+            .Field("timeDownInterval", &ScoreManager::timeDownInterval)
+            .Field("player", &ScoreManager::player)
+            .Field("lostMenu", &ScoreManager::lostMenu)
+            .Field("currentRecord", &ScoreManager::currentRecord)
+            .Field("bestRecord", &ScoreManager::bestRecord)
+            .Field("current", &ScoreManager::current)
+            .Field("timeLimitPanel", &ScoreManager::timeLimitPanel)
+            .Field("healthPanel", &ScoreManager::healthPanel)
+            .Field("flag", &ScoreManager::flag)
+            .Field("flag2", &ScoreManager::flag2)
+            .Field("GameOver", &ScoreManager::GameOver)
+            .Field("difficulty", &ScoreManager::difficulty)
+            .Method("ManageRecords", &ScoreManager::ManageRecords)
+            .Method("AddTime", &ScoreManager::AddTime)
+            .Routine("Finished", &ScoreManager::Finished);
+        r.Add<StartingHelp>("StartingHelp").Routine("disableHelp", &StartingHelp::disableHelp);
+        r.Add<CameraFollow>("CameraFollow")
+            .Field("target", &CameraFollow::target)
+            .Field("zOffset", &CameraFollow::zOffset)
+            .Field("isFinished", &CameraFollow::isFinished)
+            .Field("started", &CameraFollow::started);
+        r.Add<PauseMenu>("PauseMenu")
+            .Field("pauseMenu", &PauseMenu::pauseMenu)
+            .Field("garageName", &PauseMenu::garageName)
+            .Field("exitLoadingText", &PauseMenu::exitLoadingText)
+            .Field("steerText", &PauseMenu::steerText)
+            .Field("steerSlider", &PauseMenu::steerSlider)
+            .Field("isFinished", &PauseMenu::isFinished)
+            .Method("Pause", &PauseMenu::Pause)
+            .Method("Resume", &PauseMenu::Resume)
+            .Method("Retry", &PauseMenu::Retry)
+            .Method("Exit", &PauseMenu::Exit)
+            .Method("SetSteerSens", &PauseMenu::SetSteerSens);
+        return true;
+    }();
+    (void)done;
+}

@@ -1,0 +1,102 @@
+#include "game/ScoreManager.h"
+
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "game/NumberText.h"
+#include "game/RaceRandom.h"
+#include "menus/PauseMenu.h"
+#include "menus/SavedProgress.h"
+
+namespace {
+void SetPanel(const engine::Ref<engine::SceneObject>& panel, bool shown) {
+    if (panel) panel->SetActive(shown);
+}
+void Show(const engine::Ref<engine::Text>& label, std::string text) {
+    if (label) label->SetText(std::move(text));
+}
+}  // namespace
+
+void ScoreManager::Start() { StartRoutine(StartRace(), "StartRace"); }
+
+engine::Routine ScoreManager::StartRace() {
+    flag = flag2 = GameOver = 0;
+    difficulty = SavedProgress::Get(SavedProgress::Difficulty);
+    co_await engine::WaitFrameEnd{};  // the car is spawned by then
+    player = engine::Engine::Get().FindWithTag("Player");
+
+    switch (difficulty) {
+        case 0:
+        case 1:
+            SetPanel(timeLimitPanel, false);
+            SetPanel(healthPanel, false);
+            co_return;
+        case 2:
+            SetPanel(timeLimitPanel, false);
+            SetPanel(healthPanel, true);
+            co_return;
+        case 3:
+            SetPanel(timeLimitPanel, true);
+            SetPanel(healthPanel, true);
+            break;
+        default:
+            co_return;  // the panels keep what the scene says
+    }
+
+    // The race clock. It keeps ticking after time-out, and every tick at or below zero starts the finish again;
+    // the runs after the first end in the same state.
+    for (;;) {
+        co_await engine::WaitSeconds{timeDownInterval};
+        --timeSeccond;
+        Show(timeDownTXT, timeSeccond <= 0 ? "0" : std::to_string(timeSeccond));
+        if (timeSeccond <= 0) StartRoutine("Finished");
+    }
+}
+
+void ScoreManager::Update() {
+    if (!player) return;
+    current = std::floor(player->GetTransform().Position().z) / 10.f;
+    Show(distanceText, GeneralNumber(current));
+}
+
+engine::Routine ScoreManager::Finished() {
+    if (GameOver == 0) {
+        if (RaceRandom::Range(1, 5) == 2) {
+            if (flag != 1) engine::Log::Info("LumoVideo");
+            flag = 1;
+        } else {
+            if (flag2 != 1) engine::Log::Info("Admob");
+            flag2 = 1;
+        }
+        GameOver = 1;
+    }
+    if (auto* pause = engine::Engine::Get().FindObjectOfType<PauseMenu>()) pause->isFinished = true;
+
+    co_await engine::WaitSeconds{3.f};
+    engine::Engine::Get().GetTime().SetTimeScale(1.0f);
+    co_await engine::WaitSeconds{3.f};
+
+    SetPanel(lostMenu, true);
+    ManageRecords();
+    Show(totalCoins, std::to_string(SavedProgress::Get(SavedProgress::TotalCoins)));
+    engine::Engine::Get().GetTime().SetTimeScale(0.f);
+}
+
+void ScoreManager::ManageRecords() {
+    Show(currentRecord, GeneralNumber(current));
+    const int level = SavedProgress::Get(SavedProgress::LevelID);
+    const float best = SavedProgress::Get(SavedProgress::BestRecord, level);
+    if (best == 0.f) {
+        // No record yet: this race's distance is the record, whatever it is.
+        Show(bestRecord, GeneralNumber(current));
+        SavedProgress::Set(SavedProgress::BestRecord, level, current);
+    } else if (current >= best) {
+        Show(bestRecord, currentRecord ? currentRecord->text : GeneralNumber(current));
+        SavedProgress::Set(SavedProgress::BestRecord, level, current);
+    } else {
+        Show(bestRecord, GeneralNumber(best));
+    }
+}
+
+void ScoreManager::AddTime(bool half) { timeSeccond += half ? awardedTime / 2 : awardedTime; }

@@ -1,0 +1,43 @@
+#pragma once
+// The race HUD and referee: the live distance, the health and time-limit panels by difficulty, the race clock of
+// difficulty 3 and the finish sequence ("Finished") that slows the game, shows the finish panel, stores a new
+// best distance of the level and freezes the game.
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/Routine.h"
+#include "engine/SceneObject.h"
+#include "engine/UI/Slider.h"
+#include "engine/UI/Text.h"
+
+class ScoreManager : public engine::Component {
+public:
+    engine::Ref<engine::Slider> playerHealthSlider;  // kept by the car's crash rules
+    engine::Ref<engine::Text> distanceText;
+    engine::Ref<engine::Text> timeDownTXT;
+    engine::Ref<engine::Text> totalCoins;
+    int timeSeccond = 30;          // remaining time in ticks
+    int awardedTime = 10;          // ticks added per wrecked traffic car
+    float timeDownInterval = 1.0f; // seconds of game time per tick
+    engine::Ref<engine::SceneObject> player;
+    engine::Ref<engine::SceneObject> lostMenu;
+    engine::Ref<engine::Text> currentRecord;
+    engine::Ref<engine::Text> bestRecord;
+    float current = 0.f;  // this race's distance in display units (10 world units each)
+    engine::Ref<engine::SceneObject> timeLimitPanel;
+    engine::Ref<engine::SceneObject> healthPanel;
+    int flag = 0, flag2 = 0, GameOver = 0;
+    int difficulty = 0;
+
+    void Start() override;
+    void Update() override;
+
+    // The finish sequence; started by name.
+    engine::Routine Finished();
+    // Fills the finish panel's distance labels and stores a new best distance of the level.
+    void ManageRecords();
+    // Adds awardedTime (half of it, rounded down, when half is set) to the race clock.
+    void AddTime(bool half);
+
+private:
+    engine::Routine StartRace();
+};

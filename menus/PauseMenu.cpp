@@ -1,0 +1,61 @@
+#include "menus/PauseMenu.h"
+
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "game/NumberText.h"
+#include "menus/SavedProgress.h"
+
+namespace {
+engine::SceneObject* PlayerCar() { return engine::Engine::Get().FindWithTag("Player"); }
+}  // namespace
+
+void PauseMenu::Start() { StartRoutine(ApplySavedSteering(), "ApplySavedSteering"); }
+
+engine::Routine PauseMenu::ApplySavedSteering() {
+    co_await engine::WaitFrameEnd{};  // the car exists by then
+    if (!steerSlider) co_return;
+    // The slider's range clamps the stored value; the car gets what the slider holds.
+    steerSlider->SetValue(SavedProgress::Get(SavedProgress::MaxSteer));
+    ShowSteering(steerSlider->Value());
+}
+
+void PauseMenu::Update() {
+    if (engine::Engine::Get().GetInput().GetKeyDown("Escape")) Pause();
+}
+
+void PauseMenu::RestoreGameSpeed() { engine::Engine::Get().GetTime().SetTimeScale(SavedProgress::GameTimeScale()); }
+
+void PauseMenu::ShowSteering(float value) {
+    if (steerText) steerText->SetText(GeneralNumber(std::floor(value)));
+}
+
+void PauseMenu::Pause() {
+    if (isFinished) return;
+    engine::Engine::Get().GetTime().SetTimeScale(0.f);
+    if (pauseMenu) pauseMenu->SetActive(true);
+}
+
+void PauseMenu::Resume() {
+    if (pauseMenu) pauseMenu->SetActive(false);
+    RestoreGameSpeed();
+}
+
+void PauseMenu::Retry() {
+    RestoreGameSpeed();
+    auto& scenes = engine::Engine::Get().Scenes();
+    if (engine::Scene* active = scenes.ActiveScene()) scenes.LoadScene(active->Name());
+}
+
+void PauseMenu::Exit() {
+    RestoreGameSpeed();
+    if (exitLoadingText) exitLoadingText->SetText("请稍等...");
+    engine::Engine::Get().Scenes().LoadSceneAsync(garageName);
+}
+
+void PauseMenu::SetSteerSens() {
+    if (!PlayerCar() || !steerSlider) return;  // no car any more (after its death)
+    const float value = steerSlider->Value();
+    SavedProgress::Set(SavedProgress::MaxSteer, value);
+    ShowSteering(value);
+}

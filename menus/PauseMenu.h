@@ -1,0 +1,36 @@
+#pragma once
+// The race's pause menu: freezes and resumes the race, restarts it, goes back to the garage, and holds the
+// steering sensitivity slider (the car's steering limit, saved as "MaxSteer"). Pausing is refused once the race
+// is finishing. Letting the game run again restores the saved game speed.
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/Routine.h"
+#include "engine/SceneObject.h"
+#include "engine/UI/Slider.h"
+#include "engine/UI/Text.h"
+
+class PauseMenu : public engine::Component {
+public:
+    engine::Ref<engine::SceneObject> pauseMenu;
+    std::string garageName = "Garage";
+    engine::Ref<engine::Text> exitLoadingText;
+    engine::Ref<engine::Text> steerText;
+    engine::Ref<engine::Slider> steerSlider;
+    bool isFinished = false;  // set when the race is ending
+
+    void Start() override;
+    void Update() override;
+
+    void Pause();
+    void Resume();
+    void Retry();
+    void Exit();
+    void SetSteerSens();
+
+private:
+    engine::Routine ApplySavedSteering();
+    static void RestoreGameSpeed();
+    void ShowSteering(float value);
+};

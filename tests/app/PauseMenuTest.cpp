@@ -1,0 +1,127 @@
+// The pause menu on the race fixture: Escape pauses unless the race is finishing, every way back into the game
+// restores the saved game speed (2.0 when none is saved), retry and exit load their scenes, and the steering
+// slider shows and saves the steering limit.
+#include "menus/PauseMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "RaceTestSupport.h"
+#include "engine/UI/Slider.h"
+#include "engine/UI/Text.h"
+#include "game/ScoreManager.h"
+#include "menus/SavedProgress.h"
+
+using racetest::RaceWorld;
+
+namespace {
+
+engine::SceneObject& PausePanel(RaceWorld& w) { return *w.Object("HUD").FindChild("Pause"); }
+engine::Slider& SteerSlider(RaceWorld& w) { return *w.Object("HUD").FindChild("Pause/Steer")->GetComponent<engine::Slider>(); }
+std::string SteerLabel(RaceWorld& w) { return w.Object("HUD").FindChild("Pause/SteerLabel")->GetComponent<engine::Text>()->text; }
+
+void PressEscape(RaceWorld& w) {
+    w.engine.GetInput().QueueKey("Escape", true);
+    w.Run(1);
+    w.engine.GetInput().QueueKey("Escape", false);
+    w.Run(1);
+}
+
+TEST(PauseMenuTest, EscapePausesAndResumeRestoresTheSavedSpeed) {
+    struct Case {
+        float saved;  // 0: never written
+        float resumed;
+    };
+    for (const Case& c : {Case{0.f, 2.f}, Case{1.5f, 1.5f}}) {
+        SCOPED_TRACE(c.saved);
+        RaceWorld w;
+        if (c.saved != 0.f) SavedProgress::Set(SavedProgress::TimeScale, c.saved);
+        w.Load("Race");
+        w.Run(2);
+        PressEscape(w);
+        EXPECT_EQ(w.TimeScale(), 0.f);
+        EXPECT_TRUE(PausePanel(w).ActiveSelf());
+        const double at = w.GameTime();
+        w.Run(30);
+        EXPECT_EQ(w.GameTime(), at) << "paused: game time stands still";
+        w.Get<PauseMenu>("HUD").Resume();
+        EXPECT_FALSE(PausePanel(w).ActiveSelf());
+        EXPECT_EQ(w.TimeScale(), c.resumed);
+    }
+}
+
+TEST(PauseMenuTest, PausingIsRefusedWhileTheRaceFinishes) {
+    RaceWorld w;
+    w.Load("Race");
+    w.engine.GetTime().SetTimeScale(2.f);
+    w.Run(2);
+    w.Get<ScoreManager>("HUD").StartRoutine("Finished");
+    w.Run(1);
+    PressEscape(w);
+    EXPECT_EQ(w.TimeScale(), 2.f);
+    EXPECT_FALSE(PausePanel(w).ActiveSelf());
+    w.Get<PauseMenu>("HUD").Pause();
+    EXPECT_EQ(w.TimeScale(), 2.f);
+    EXPECT_FALSE(PausePanel(w).ActiveSelf());
+}
+
+TEST(PauseMenuTest, RetryReloadsTheRaceAndExitGoesToTheGarageAtTheSavedSpeed) {
+    {
+        RaceWorld w;
+        w.Load("Race");
+        w.Run(2);
+        w.Object("Car").GetTransform().SetPosition({0, 0, 300});
+        w.Get<PauseMenu>("HUD").Pause();
+        w.Get<PauseMenu>("HUD").Retry();
+        EXPECT_EQ(w.TimeScale(), 2.f);
+        w.Run(1);
+        EXPECT_EQ(w.engine.Scenes().ActiveScene()->Name(), "Race");
+        EXPECT_EQ(w.Object("Car").GetTransform().Position().z, 0.f) << "a fresh race";
+        EXPECT_FALSE(PausePanel(w).ActiveSelf());
+    }
+    {
+        RaceWorld w;
+        SavedProgress::Set(SavedProgress::TimeScale, 1.25f);
+        w.Load("Race");
+        w.Run(2);
+        w.Get<PauseMenu>("HUD").Pause();
+        w.Get<PauseMenu>("HUD").Exit();
+        EXPECT_EQ(w.TimeScale(), 1.25f);
+        EXPECT_EQ(w.Object("HUD").FindChild("Pause/Loading")->GetComponent<engine::Text>()->text, "请稍等...");
+        for (int i = 0; i < 20 && w.engine.Scenes().ActiveScene()->Name() != "Garage"; ++i) w.Run(1);
+        EXPECT_EQ(w.engine.Scenes().ActiveScene()->Name(), "Garage");
+    }
+}
+
+TEST(PauseMenuTest, SteeringSliderTakesTheSavedLimitWithinItsRangeAndShowsItRoundedDown) {
+    struct Case {
+        float saved;
+        float used;
+        const char* shown;
+    };
+    // The fixture's slider runs from 5 to 30.
+    for (const Case& c : {Case{14.7f, 14.7f, "14"}, Case{45.f, 30.f, "30"}, Case{0.f, 5.f, "5"}}) {
+        SCOPED_TRACE(c.saved);
+        RaceWorld w;
+        if (c.saved != 0.f) SavedProgress::Set(SavedProgress::MaxSteer, c.saved);
+        w.Load("Race");
+        w.Run(1);
+        EXPECT_FLOAT_EQ(SteerSlider(w).Value(), c.used);
+        EXPECT_EQ(SteerLabel(w), c.shown);
+    }
+}
+
+TEST(PauseMenuTest, MovingTheSliderWithoutACarChangesNothing) {
+    RaceWorld w;
+    SavedProgress::Set(SavedProgress::MaxSteer, 14.f);
+    w.Load("Race");
+    w.Run(1);
+    w.engine.Destroy(&w.Object("Car"));
+    w.Run(1);
+    SteerSlider(w).SetValue(22.5f);
+    EXPECT_FLOAT_EQ(SavedProgress::Get(SavedProgress::MaxSteer), 14.f);
+    EXPECT_EQ(SteerLabel(w), "14");
+}
+
+}  // namespace
