@@ -2,6 +2,7 @@
 
 #include "engine/TypeRegistry.h"
 #include "game/CameraFollow.h"
+#include "game/CameraShake.h"
 #include "game/RoadManager.h"
 #include "game/ScoreManager.h"
 #include "game/StartingHelp.h"
@@ -39,6 +40,15 @@ void RegisterRaceTypes() {
             .Field("zOffset", &CameraFollow::zOffset)
             .Field("isFinished", &CameraFollow::isFinished)
             .Field("started", &CameraFollow::started);
+        r.Add<CameraShake>("CameraShake")
+            .Field("ShakeY", &CameraShake::ShakeY)
+            .Field("ShakeYSpeed", &CameraShake::ShakeYSpeed)
+            .Field("rotateZ", &CameraShake::rotateZ)
+            .Field("totationTemp", &CameraShake::totationTemp)
+            .Field("velocity", &CameraShake::velocity)
+            .Field("parent", &CameraShake::parent)
+            .Method("setShakeY", &CameraShake::setShakeY)
+            .Method("setShakeR", &CameraShake::setShakeR);
         r.Add<PauseMenu>("PauseMenu")
             .Field("pauseMenu", &PauseMenu::pauseMenu)
             .Field("garageName", &PauseMenu::garageName)

@@ -1,9 +1,15 @@
-// The camera rig's follow along the road and its glide after the car's death, and the race help panel that is
-// shown until it has once stayed for its full time.
+// The camera rig's follow along the road and its glide after the car's death, the camera shake and its decay,
+// and the race help panel that is shown until it has once stayed for its full time.
 #include <gtest/gtest.h>
 
 #include "RaceTestSupport.h"
+#include <cmath>
+
+#include <glm/glm.hpp>
+
+#include "engine/Render/Camera.h"
 #include "game/CameraFollow.h"
+#include "game/CameraShake.h"
 #include "menus/SavedProgress.h"
 
 using racetest::RaceWorld;
@@ -61,6 +67,78 @@ TEST(StartingHelpTest, ShownUntilItStaysTenSecondsOnce) {
     EXPECT_TRUE(w.Object("HUD").FindChild("Help")->ActiveSelf());
     w.RunSeconds(0.2);
     EXPECT_FALSE(w.Object("HUD").FindChild("Help")->ActiveSelf());
+}
+
+}  // namespace
+
+namespace {
+
+struct ShakeRig {
+    engine::SceneObject* anchor;
+    engine::SceneObject* camera;
+    CameraShake* shake;
+};
+
+ShakeRig MakeShakeRig(RaceWorld& w) {
+    ShakeRig r;
+    r.anchor = w.engine.CreateObject("Anchor");
+    r.anchor->GetTransform().SetPosition({0.f, 5.f, -10.f});
+    r.camera = w.engine.CreateObject("Camera");
+    r.camera->GetTransform().SetPosition({0.f, 5.f, -10.f});
+    r.camera->GetTransform().SetEulerAngles({10.f, 0.f, 0.f});
+    r.camera->AddComponent<engine::Camera>();
+    r.shake = r.camera->AddComponent<CameraShake>();
+    r.shake->parent = r.anchor;
+    return r;
+}
+
+TEST(CameraShakeTest, ShakesAlternateAndShrinkEverySecondFrame) {
+    RaceWorld w;
+    ShakeRig r = MakeShakeRig(w);
+    w.Run(1);
+    EXPECT_FLOAT_EQ(r.camera->GetComponent<engine::Camera>()->aspect, 1.775f);
+    EXPECT_NE(r.camera->GetTransform().Position().y, 5.f) << "the default shake jitters from the first frame";
+
+    // A ram: the amounts are replaced, not added to.
+    r.shake->ShakeY = 4.f;
+    r.shake->setShakeR(14.f);
+    const float expectedY[] = {-4.f, 3.2f, -3.2f, 2.56f, -2.56f, 2.048f};
+    const float expectedR[] = {-14.f, 11.2f, -11.2f, 8.96f, -8.96f, 7.168f};
+    float lastLift = 0.f;
+    for (int i = 0; i < 6; ++i) {
+        const float before = r.camera->GetTransform().Position().y;
+        w.Run(1);
+        EXPECT_NEAR(r.shake->ShakeY, expectedY[i], 1e-4) << "frame " << i;
+        EXPECT_NEAR(r.shake->rotateZ, expectedR[i], 1e-4) << "frame " << i;
+        const float lift = r.camera->GetTransform().Position().y - before;
+        if (i > 0) {
+            EXPECT_LT(lift * lastLift, 0.f) << "the camera moves up and down by turns, frame " << i;
+        }
+        lastLift = lift;
+    }
+
+    // Left alone, the shake fades and the camera settles back at its anchor and its starting orientation.
+    w.RunSeconds(3);
+    EXPECT_LT(std::abs(r.shake->ShakeY), 1e-3f);
+    EXPECT_NEAR(glm::distance(r.camera->GetTransform().Position(), glm::vec3(0.f, 5.f, -10.f)), 0.f, 0.01f);
+    const glm::quat start = engine::EulerToQuat({10.f, 0.f, 0.f});
+    EXPECT_NEAR(std::abs(glm::dot(r.camera->GetTransform().Rotation(), start)), 1.f, 1e-4);
+}
+
+TEST(CameraShakeTest, FollowsItsAnchorSmoothly) {
+    RaceWorld w;
+    ShakeRig r = MakeShakeRig(w);
+    r.shake->ShakeY = 0.f;
+    r.shake->rotateZ = 0.f;
+    w.Run(1);
+    r.anchor->GetTransform().SetPosition({0.f, 5.f, 10.f});
+    w.Run(1);
+    const float z1 = r.camera->GetTransform().Position().z;
+    EXPECT_GT(z1, -10.f);
+    EXPECT_LT(z1, 10.f) << "one frame does not reach the anchor";
+    w.RunSeconds(2);
+    EXPECT_NEAR(r.camera->GetTransform().Position().z, 10.f, 0.01f);
+    EXPECT_LE(r.camera->GetTransform().Position().z, 10.f) << "never past the anchor";
 }
 
 }  // namespace
