@@ -6,6 +6,7 @@
 #include "engine/AudioSource.h"
 #include "engine/Host/HostBridge.h"
 #include "engine/Log.h"
+#include "engine/Physics/PhysicsTypes.h"
 #include "engine/Preferences.h"
 #include "engine/Render/RenderTypes.h"
 #include "engine/Trace.h"
@@ -39,6 +40,7 @@ Engine::Engine(EngineOptions options)
     RegisterUiTypes();
     RegisterRenderTypes();
     RegisterAudioSourceType();
+    RegisterPhysicsTypes();
     m_eventSystem = std::make_unique<EventSystem>();
     m_host = std::make_unique<SubstituteHost>();
     m_scenes = std::make_unique<SceneManager>(*this);
