@@ -92,7 +92,7 @@ void Engine::Frame(double realDelta) {
     m_time.BeginFrame(realDelta);
     m_audio->Update(m_time.RealtimeSinceStartup() - realtime);
     if (m_frameStartHook) m_frameStartHook();
-    m_input.BeginFrame();
+    m_input.BeginFrame(m_time.UnscaledDeltaTime());
     m_eventSystem->Process(m_input);
     DeliverMessages();
     RunStarts();

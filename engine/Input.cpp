@@ -28,7 +28,47 @@ float Input::GetAxis(const std::string& axis) const {
     return it == m_axes.end() ? 0.f : it->second;
 }
 
-void Input::BeginFrame() {
+std::vector<Input::KeyAxis> Input::DefaultKeyAxes() {
+    return {{"Horizontal", {"LeftArrow", "A"}, {"RightArrow", "D"}, 3.f, 3.f, true},
+            {"Vertical", {"DownArrow", "S"}, {"UpArrow", "W"}, 3.f, 3.f, true}};
+}
+
+void Input::DefineKeyAxis(const std::string& axis, std::vector<std::string> negative, std::vector<std::string> positive,
+                          float gravity, float sensitivity, bool snap) {
+    std::erase_if(m_keyAxes, [&](const KeyAxis& a) { return a.name == axis; });
+    m_keyAxes.push_back({axis, std::move(negative), std::move(positive), std::max(gravity, 0.f), std::max(sensitivity, 0.f), snap});
+}
+
+void Input::MoveKeyAxes(float dt, const std::unordered_set<std::string>& queuedAxes) {
+    // A key tapped between two frames counts for the frame that sees it.
+    auto any = [&](const std::vector<std::string>& keys) {
+        return std::any_of(keys.begin(), keys.end(), [&](const std::string& k) { return m_held.count(k) || m_pressed.count(k); });
+    };
+    auto anyPressed = [&](const std::vector<std::string>& keys) {
+        return std::any_of(keys.begin(), keys.end(), [&](const std::string& k) { return m_pressed.count(k) != 0; });
+    };
+    for (KeyAxis& a : m_keyAxes) {
+        if (queuedAxes.count(a.name) && !anyPressed(a.negative) && !anyPressed(a.positive)) {
+            a.driving = false;
+            continue;
+        }
+        const float target = (any(a.positive) ? 1.f : 0.f) - (any(a.negative) ? 1.f : 0.f);
+        const bool keysDown = any(a.positive) || any(a.negative);
+        if (keysDown) a.driving = true;
+        if (!a.driving) continue;
+        float value = GetAxis(a.name);
+        if (target != 0.f) {
+            if (a.snap && value * target < 0.f) value = 0.f;
+            value = target > 0.f ? std::min(target, value + a.sensitivity * dt) : std::max(target, value - a.sensitivity * dt);
+        } else {
+            value = value > 0.f ? std::max(0.f, value - a.gravity * dt) : std::min(0.f, value + a.gravity * dt);
+            if (value == 0.f && !keysDown) a.driving = false;
+        }
+        m_axes[a.name] = value;
+    }
+}
+
+void Input::BeginFrame(double realDelta) {
     m_pressed.clear();
     m_released.clear();
     for (auto& change : m_queuedKeys) {
@@ -39,8 +79,13 @@ void Input::BeginFrame() {
         }
     }
     m_queuedKeys.clear();
-    for (auto& [axis, value] : m_queuedAxes) m_axes[axis] = std::clamp(value, -1.f, 1.f);
+    std::unordered_set<std::string> queuedAxes;
+    for (auto& [axis, value] : m_queuedAxes) {
+        m_axes[axis] = std::clamp(value, -1.f, 1.f);
+        queuedAxes.insert(axis);
+    }
     m_queuedAxes.clear();
+    MoveKeyAxes(realDelta > 0 ? float(realDelta) : 0.f, queuedAxes);
 
     m_buttonsPressed.clear();
     m_buttonsReleased.clear();
@@ -76,6 +121,7 @@ void Input::Reset() {
     m_buttonsHeld.clear();
     m_buttonsPressed.clear();
     m_buttonsReleased.clear();
+    for (KeyAxis& a : m_keyAxes) a.driving = false;
 }
 
 }  // namespace engine

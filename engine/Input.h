@@ -1,6 +1,16 @@
 #pragma once
-// Keys, axes and the pointer. Feeders (the headless script runner, later the window backend) queue changes from any
-// point in the frame; BeginFrame applies them, so "down this frame" and "up this frame" hold for exactly one frame.
+// Keys, axes and the pointer. Feeders (the headless script runner, the window) queue changes from any point in the
+// frame; BeginFrame applies them, so "down this frame" and "up this frame" hold for exactly one frame.
+//
+// Key names: "A" .. "Z", "Alpha0" .. "Alpha9", "Space", "Escape", "Return", "Tab", "Backspace", "LeftArrow",
+// "RightArrow", "UpArrow", "DownArrow", "LeftShift", "RightShift", "LeftControl", "RightControl", "F1" .. "F12".
+//
+// Key axes move an axis from keys the way a player expects of a keyboard: while a positive key is held the value
+// rises towards 1 at `sensitivity` per second of real time (a negative key towards -1), jumping to 0 first when
+// it reverses (snap); once the keys are let go it falls back to 0 at `gravity` per second. "Horizontal" (left
+// arrow or A, right arrow or D) and "Vertical" (down arrow or S, up arrow or W) are defined from the start, with
+// gravity and sensitivity 3. A value queued for the axis (a script, an on-screen control) replaces the keys'
+// value and stays until a key of the axis is pressed again.
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -40,7 +50,11 @@ public:
     // release of one not held are left out.
     const std::vector<PointerEvent>& PointerEvents() const { return m_pointerEvents; }
 
-    void BeginFrame();
+    void DefineKeyAxis(const std::string& axis, std::vector<std::string> negative, std::vector<std::string> positive,
+                       float gravity = 3.f, float sensitivity = 3.f, bool snap = true);
+
+    // Applies what was queued; key axes move by realDelta seconds.
+    void BeginFrame(double realDelta = 0);
     void Reset();
 
 private:
@@ -55,6 +69,17 @@ private:
     std::vector<PointerEvent> m_queuedPointer, m_pointerEvents;
     glm::vec2 m_pointer{0.f, 0.f};
     std::unordered_set<int> m_buttonsHeld, m_buttonsPressed, m_buttonsReleased;
+
+    struct KeyAxis {
+        std::string name;
+        std::vector<std::string> negative, positive;
+        float gravity, sensitivity;
+        bool snap;
+        bool driving = false;  // the keys hold the value, or it is falling back after them
+    };
+    std::vector<KeyAxis> m_keyAxes = DefaultKeyAxes();
+    static std::vector<KeyAxis> DefaultKeyAxes();
+    void MoveKeyAxes(float dt, const std::unordered_set<std::string>& queuedAxes);
 };
 
 }  // namespace engine

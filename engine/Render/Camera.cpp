@@ -63,9 +63,16 @@ glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
 }
 
 bool Camera::CanSee(const glm::vec3& center, const glm::vec3& halfExtents) const {
-    // Tests the box against the six planes of the view volume (Gribb and Hartmann's extraction).
-    const glm::mat4 m = glm::transpose(ViewProjection());
-    const glm::vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+    return ViewFrustum().Intersects(center, halfExtents);
+}
+
+Frustum Frustum::FromMatrix(const glm::mat4& viewProjection) {
+    // Gribb and Hartmann: each plane is the fourth row of the matrix plus or minus one of the others.
+    const glm::mat4 m = glm::transpose(viewProjection);
+    return {{m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]}};
+}
+
+bool Frustum::Intersects(const glm::vec3& center, const glm::vec3& halfExtents) const {
     for (const glm::vec4& p : planes) {
         const glm::vec3 n(p);
         const float reach = std::abs(n.x) * halfExtents.x + std::abs(n.y) * halfExtents.y + std::abs(n.z) * halfExtents.z;

@@ -12,6 +12,14 @@
 
 namespace engine {
 
+// The six planes of a camera's view volume; a box is out when it lies wholly behind any one of them.
+struct Frustum {
+    glm::vec4 planes[6];
+    static Frustum FromMatrix(const glm::mat4& viewProjection);
+    // A box along the world axes (centre, half extents) that may be in view.
+    bool Intersects(const glm::vec3& center, const glm::vec3& halfExtents) const;
+};
+
 class Camera : public Component {
 public:
     float fieldOfView = 60.f;     // vertical, degrees
@@ -40,6 +48,7 @@ public:
     glm::vec3 WorldToScreenPoint(const glm::vec3& world) const;
     // Whether any part of a world-space box (centre, half extents along the world axes) can be in view.
     bool CanSee(const glm::vec3& center, const glm::vec3& halfExtents) const;
+    Frustum ViewFrustum() const { return Frustum::FromMatrix(ViewProjection()); }
 };
 
 }  // namespace engine

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/UI/EventSystem.h"
+#include "engine/UI/RectTransform.h"
 #include "engine/SceneObject.h"
 
 namespace engine {
@@ -35,7 +38,25 @@ void Dropdown::SetValue(int index) {
 }
 
 void Dropdown::Show() {
-    if (IsActiveAndEnabled() && IsInteractable()) m_expanded = true;
+    if (!IsActiveAndEnabled() || !IsInteractable()) return;
+    m_expanded = true;
+    if (Engine* e = Engine::TryGet()) e->GetEventSystem().SetOpenList(this);
+}
+
+Rect Dropdown::ItemRect(int index) const {
+    const RectTransform* rt = GetComponent<RectTransform>();
+    if (!rt) return {};
+    const Rect r = rt->ScreenRect();
+    const float n = float(m_options.size());
+    if (r.y - n * r.height >= 0.f) return {r.x, r.y - float(index + 1) * r.height, r.width, r.height};
+    return {r.x, r.y + r.height + (n - 1.f - float(index)) * r.height, r.width, r.height};
+}
+
+int Dropdown::ItemAt(glm::vec2 point) const {
+    if (!m_expanded) return -1;
+    for (int i = 0; i < int(m_options.size()); ++i)
+        if (ItemRect(i).Contains(point)) return i;
+    return -1;
 }
 
 void Dropdown::Hide() { m_expanded = false; }

@@ -9,6 +9,8 @@
 #include "engine/TypeRegistry.h"
 #include "engine/UI/Canvas.h"
 #include "engine/UI/CanvasGroup.h"
+#include "engine/UI/Dropdown.h"
+#include "engine/UI/RectTransform.h"
 #include "engine/UI/Graphic.h"
 #include "engine/UI/GraphicRaycaster.h"
 #include "engine/UI/PointerHandler.h"
@@ -138,9 +140,13 @@ void EventSystem::Reset() {
     m_hasPointer = false;
     m_hovered = nullptr;
     m_pressed.clear();
+    m_openList = nullptr;
+    m_listPress = -1;
 }
 
 SceneObject* EventSystem::TargetAtPointer() const {
+    // An open list covers whatever lies under its items.
+    if (const Dropdown* list = m_openList.Get(); list && list->ItemAt(m_position) >= 0) return nullptr;
     Graphic* hit = Raycast(m_position);
     return hit ? HandlerObject(&hit->GetSceneObject()) : nullptr;
 }
@@ -176,8 +182,40 @@ void EventSystem::Move(glm::vec2 position) {
     }
 }
 
+void EventSystem::SetOpenList(Dropdown* dropdown) { m_openList = dropdown; }
+const Dropdown* EventSystem::OpenList() const { return m_openList.Get(); }
+
+bool EventSystem::ListButton(bool down) {
+    Dropdown* list = m_openList.Get();
+    if (!list || !list->IsExpanded() || !list->IsActiveAndEnabled()) {
+        m_openList = nullptr;
+        m_listPress = -1;
+        return false;
+    }
+    if (down) {
+        m_listPress = list->ItemAt(m_position);
+        if (m_listPress >= 0) return true;
+        const RectTransform* rt = list->GetComponent<RectTransform>();
+        if (rt && rt->ScreenRect().Contains(m_position)) return false;  // the dropdown itself: its click closes it
+        list->Hide();
+        m_openList = nullptr;
+        return true;
+    }
+    if (m_listPress < 0) return false;
+    const int pressed = m_listPress;
+    m_listPress = -1;
+    if (list->ItemAt(m_position) == pressed) {
+        if (Trace::Enabled())
+            Trace::Emit("click", {{"object", ObjectPath(&list->GetSceneObject())}, {"button", 0}, {"item", pressed}});
+        list->Choose(pressed);
+        m_openList = nullptr;
+    }
+    return true;
+}
+
 void EventSystem::Button(int button, bool down) {
     m_hasPointer = true;
+    if (button == 0 && ListButton(down)) return;
     if (down) {
         UpdateHover();
         SceneObject* target = TargetAtPointer();

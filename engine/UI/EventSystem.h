@@ -16,6 +16,7 @@
 
 namespace engine {
 
+class Dropdown;
 class Graphic;
 class Input;
 class SceneObject;
@@ -43,6 +44,10 @@ public:
     // The object whose handlers get a graphic's events: the first one from it upwards that has any.
     static SceneObject* HandlerObject(SceneObject* hit);
 
+    // The dropdown whose list is open (Dropdown::Show says so); it gets the pointer first while it stays open.
+    void SetOpenList(Dropdown* dropdown);
+    const Dropdown* OpenList() const;
+
     void Register(Graphic& graphic);
     void Unregister(Graphic& graphic);
     void Reset();
@@ -58,6 +63,10 @@ private:
     bool m_hasPointer = false;
     Ref<SceneObject> m_hovered;
     std::map<int, Ref<SceneObject>> m_pressed;
+    Ref<Dropdown> m_openList;
+    int m_listPress = -1;  // the open list's item under the primary press, if it went down on one
+    // Returns whether the open list took this primary button change.
+    bool ListButton(bool down);
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/UI/Dropdown.h"
 #include "engine/UI/Graphic.h"
 #include "engine/UI/GraphicRaycaster.h"
+#include "engine/UI/HoldButton.h"
 #include "engine/UI/Image.h"
 #include "engine/UI/RectTransform.h"
 #include "engine/UI/Selectable.h"
@@ -53,6 +54,12 @@ void RegisterUiTypes() {
             .Field("interactable", &Selectable::interactable)
             .Method("SetInteractable", &Selectable::SetInteractable);
         r.Add<Button>("UI.Button").Base<Selectable>().Field("onClick", &Button::onClick).Method("Press", &Button::Press);
+        r.Add<HoldButton>("UI.HoldButton")
+            .Base<Selectable>()
+            .Field("onHold", &HoldButton::onHold)
+            .Field("onRelease", &HoldButton::onRelease)
+            .Field("releaseEveryFrame", &HoldButton::releaseEveryFrame)
+            .Field("group", &HoldButton::group);
         r.Add<Toggle>("UI.Toggle")
             .Base<Selectable>()
             .Field("isOn", &Toggle::m_isOn)

@@ -63,4 +63,42 @@ TEST_F(InputTest, AxesAreClampedAndDefaultToZero) {
     EXPECT_EQ(in.GetAxis("Vertical"), 0.f);
 }
 
+TEST_F(InputTest, KeysMoveTheHorizontalAxisWithSensitivityGravityAndSnap) {
+    auto& in = engine.GetInput();
+    auto frames = [&](int n) {
+        Run(n, 0.1);
+        return in.GetAxis("Horizontal");
+    };
+    in.QueueKey("RightArrow", true);
+    EXPECT_NEAR(frames(1), 0.3f, 1e-5);  // 3 per second
+    EXPECT_NEAR(frames(2), 0.9f, 1e-5);
+    EXPECT_FLOAT_EQ(frames(1), 1.f);     // held at the end
+    in.QueueKey("A", true);               // both ways: they cancel, and it falls back
+    EXPECT_NEAR(frames(1), 0.7f, 1e-5);
+    in.QueueKey("RightArrow", false);     // only left now: snaps through 0
+    EXPECT_NEAR(frames(1), -0.3f, 1e-5);
+    in.QueueKey("A", false);
+    EXPECT_NEAR(frames(1), 0.f, 1e-5);
+    EXPECT_FLOAT_EQ(frames(5), 0.f);
+
+    // A value queued for the axis stays until a key of it is pressed again.
+    in.QueueAxis("Horizontal", 0.5f);
+    EXPECT_FLOAT_EQ(frames(3), 0.5f);
+    in.QueueKey("D", true);
+    in.QueueKey("D", false);              // a tap between frames still counts for one frame
+    EXPECT_NEAR(frames(1), 0.8f, 1e-5);
+    EXPECT_NEAR(frames(1), 0.5f, 1e-5);   // then gravity
+    EXPECT_FLOAT_EQ(frames(3), 0.f);
+
+    // Axes of one's own; game time does not matter (paused games still read keys).
+    in.DefineKeyAxis("Throttle", {"S"}, {"W"}, 10.f, 1.f, false);
+    engine.GetTime().SetTimeScale(0);
+    in.QueueKey("W", true);
+    Run(5, 0.1);
+    EXPECT_NEAR(in.GetAxis("Throttle"), 0.5f, 1e-5);
+    in.QueueKey("W", false);
+    Run(1, 0.1);
+    EXPECT_FLOAT_EQ(in.GetAxis("Throttle"), 0.f);
+}
+
 }  // namespace

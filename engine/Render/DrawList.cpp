@@ -1,0 +1,171 @@
+#include "engine/Render/DrawList.h"
+
+#include <algorithm>
+
+#include <glm/geometric.hpp>
+
+#include "engine/Engine.h"
+#include "engine/Render/Camera.h"
+#include "engine/Render/Light.h"
+#include "engine/Render/ParticleSystem.h"
+#include "engine/SceneObject.h"
+#include "engine/UI/Dropdown.h"
+#include "engine/UI/EventSystem.h"
+#include "engine/UI/Graphic.h"
+#include "engine/UI/Image.h"
+#include "engine/UI/RectTransform.h"
+#include "engine/UI/Selectable.h"
+#include "engine/UI/Sprite.h"
+#include "engine/UI/Text.h"
+
+namespace engine {
+
+size_t DrawList::MeshInstances() const {
+    size_t n = 0;
+    for (auto& c : cameras)
+        for (size_t s = 0; s < kMeshShapeCount; ++s) n += c.opaque[s].size() + c.transparent[s].size();
+    return n;
+}
+
+glm::vec4 SelectableTint(int state) {
+    switch (Selectable::State(state)) {
+        case Selectable::State::Highlighted: return {0.96f, 0.96f, 0.96f, 1.f};
+        case Selectable::State::Pressed: return {0.78f, 0.78f, 0.78f, 1.f};
+        case Selectable::State::Disabled: return {0.78f, 0.78f, 0.78f, 0.5f};
+        case Selectable::State::Normal: break;
+    }
+    return {1.f, 1.f, 1.f, 1.f};
+}
+
+void CollectCamera(const Camera& camera, CameraView& v) {
+    v.camera = &camera;
+    v.view = camera.ViewMatrix();
+    v.projection = camera.ProjectionMatrix();
+    const Transform& t = camera.GetTransform();
+    v.position = t.Position();
+    v.right = t.Right();
+    v.up = t.Up();
+    v.background = camera.backgroundColor;
+    if (const Light* light = Light::Main()) {
+        v.lightDirection = light->Direction();
+        v.lightColor = glm::vec3(light->color) * light->intensity;
+        v.ambient = std::clamp(light->ambient, 0.f, 1.f);
+    } else {
+        v.lightDirection = glm::normalize(t.Forward() * 0.5f + glm::vec3(0.f, -1.f, 0.f));
+        v.lightColor = glm::vec3(1.f);
+        v.ambient = 0.35f;
+    }
+    for (auto& list : v.opaque) list.clear();
+    for (auto& list : v.transparent) list.clear();
+    v.particles.clear();
+    v.considered = v.culled = 0;
+
+    const Frustum frustum = camera.ViewFrustum();
+    for (const MeshRenderer* r : MeshRenderer::AllRenderers()) {
+        const MeshShape shape = r->Shape();
+        if (shape == MeshShape::Unknown || r->color.w <= 0.f) continue;
+        ++v.considered;
+        const glm::mat4 model = r->ModelMatrix();
+        const glm::vec3 center(model[3]);
+        const glm::vec3 half =
+            0.5f * (glm::abs(glm::vec3(model[0])) + glm::abs(glm::vec3(model[1])) + glm::abs(glm::vec3(model[2])));
+        if (!frustum.Intersects(center, half)) {
+            ++v.culled;
+            continue;
+        }
+        auto& lists = r->color.w < 1.f ? v.transparent : v.opaque;
+        lists[size_t(shape)].push_back({model, r->color});
+    }
+    // See-through shapes far to near, so nearer ones blend over farther ones.
+    for (auto& list : v.transparent)
+        std::sort(list.begin(), list.end(), [&](const MeshInstance& a, const MeshInstance& b) {
+            return glm::distance(glm::vec3(a.model[3]), v.position) > glm::distance(glm::vec3(b.model[3]), v.position);
+        });
+
+    for (const ParticleSystem* system : ParticleSystem::AllSystems()) {
+        if (!system->IsActiveAndEnabled()) continue;
+        for (const Particle& p : system->Particles()) {
+            if (p.color.w <= 0.f || p.size <= 0.f) continue;
+            if (!frustum.Intersects(p.position, glm::vec3(p.size * 0.5f))) continue;
+            v.particles.push_back({p.position, p.size, p.color});
+        }
+    }
+    std::sort(v.particles.begin(), v.particles.end(), [&](const Billboard& a, const Billboard& b) {
+        return glm::distance(a.position, v.position) > glm::distance(b.position, v.position);
+    });
+}
+
+void CollectScene(DrawList& list) {
+    std::vector<const Camera*> cameras;
+    for (const Camera* c : Camera::AllCameras())
+        if (c->IsActiveAndEnabled()) cameras.push_back(c);
+    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    list.cameras.resize(cameras.size());
+    for (size_t i = 0; i < cameras.size(); ++i) {
+        CollectCamera(*cameras[i], list.cameras[i]);
+        list.cameras[i].clear = i == 0;
+    }
+    if (Engine* e = Engine::TryGet())
+        CollectUi(e->GetEventSystem(), list.ui);
+    else
+        list.ui.clear();
+}
+
+namespace {
+
+void AddOpenList(const Dropdown& d, const EventSystem& events, std::vector<UiItem>& out) {
+    const Text* caption = d.captionText.Get();
+    const int fontSize = caption ? caption->fontSize : 20;
+    const int hovered = events.HasPointer() ? d.ItemAt(events.PointerPosition()) : -1;
+    const float alpha = d.GetComponent<Graphic>() ? d.GetComponent<Graphic>()->EffectiveColor().w : 1.f;
+    for (int i = 0; i < int(d.Options().size()); ++i) {
+        const Rect r = d.ItemRect(i);
+        UiItem back;
+        back.rect = r;
+        back.color = i == hovered ? glm::vec4(0.85f, 0.9f, 1.f, alpha)
+                     : i == d.Value() ? glm::vec4(0.93f, 0.93f, 0.93f, alpha)
+                                      : glm::vec4(1.f, 1.f, 1.f, alpha);
+        out.push_back(back);
+        UiItem text;
+        text.kind = UiItem::Kind::Text;
+        text.rect = {r.x + 12.f, r.y, std::max(0.f, r.width - 24.f), r.height};
+        text.color = {0.15f, 0.15f, 0.18f, alpha};
+        text.text = d.Options()[size_t(i)];
+        text.fontSize = fontSize;
+        text.alignment = TextAlignment::MiddleLeft;
+        out.push_back(std::move(text));
+    }
+}
+
+}  // namespace
+
+void CollectUi(const EventSystem& events, std::vector<UiItem>& out) {
+    out.clear();
+    for (Graphic* g : events.DrawOrder()) {
+        UiItem item;
+        item.rect = g->ScreenRect();
+        if (item.rect.width <= 0.f || item.rect.height <= 0.f) continue;
+        item.color = g->EffectiveColor();
+        if (const auto* s = g->GetComponent<Selectable>()) item.color *= SelectableTint(int(s->CurrentState()));
+        if (item.color.w <= 0.f) continue;
+        if (const auto* text = dynamic_cast<const Text*>(g)) {
+            if (text->text.empty()) continue;
+            item.kind = UiItem::Kind::Text;
+            item.text = text->text;
+            item.fontSize = text->fontSize;
+            item.alignment = text->alignment;
+        } else if (const auto* image = dynamic_cast<const Image*>(g)) {
+            if (const auto& sprite = image->GetSprite()) {
+                item.texture = sprite->GetTexture();
+                item.uv = sprite->Rect();
+            }
+        } else {
+            continue;
+        }
+        out.push_back(std::move(item));
+    }
+    if (const Dropdown* open = events.OpenList(); open && open->IsExpanded() && open->IsActiveAndEnabled())
+        AddOpenList(*open, events, out);
+}
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#pragma once
+// What one frame shows, gathered from the live scene without any graphics library: for each camera, the mesh
+// renderers it can see grouped by shape (one instanced draw each), the particles as billboards, and the light;
+// then the UI over it, back to front. The window's renderer turns these lists into draw calls; tests and
+// benchmarks read them directly.
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/Render/MeshRenderer.h"
+#include "engine/UI/Rect.h"
+#include "engine/UI/Text.h"
+
+namespace engine {
+
+class Camera;
+class EventSystem;
+struct Texture;
+
+constexpr size_t kMeshShapeCount = 4;  // Box, Plane, Sphere, Cylinder
+
+struct MeshInstance {
+    glm::mat4 model;
+    glm::vec4 color;
+};
+
+struct Billboard {
+    glm::vec3 position;
+    float size;
+    glm::vec4 color;
+};
+
+struct CameraView {
+    const Camera* camera = nullptr;
+    glm::mat4 view{1.f}, projection{1.f};
+    glm::vec3 position{0.f}, right{1, 0, 0}, up{0, 1, 0};
+    glm::vec4 background{0.f};
+    bool clear = true;  // the first camera clears the frame; later ones draw over it
+    glm::vec3 lightDirection{0.f, -1.f, 0.f};
+    glm::vec3 lightColor{1.f};
+    float ambient = 0.35f;
+    // Opaque and see-through instances by shape (MeshShape order).
+    std::array<std::vector<MeshInstance>, kMeshShapeCount> opaque, transparent;
+    std::vector<Billboard> particles;  // farthest first
+    size_t considered = 0;  // mesh renderers looked at
+    size_t culled = 0;      // of those, left out: outside the view
+};
+
+struct UiItem {
+    enum class Kind { Quad, Text } kind = Kind::Quad;
+    Rect rect;                               // screen pixels, origin bottom-left
+    glm::vec4 color{1.f};                    // with canvas group alpha and widget tint
+    std::shared_ptr<const Texture> texture;  // a sprite's texture (quads), else none
+    Rect uv;                                 // the sprite's rect in texture pixels, bottom-left origin
+    std::string text;
+    int fontSize = 14;
+    TextAlignment alignment = TextAlignment::UpperLeft;
+};
+
+struct DrawList {
+    std::vector<CameraView> cameras;  // in drawing order (lowest depth first)
+    std::vector<UiItem> ui;           // back to front
+    glm::vec4 clearColor{0.f, 0.f, 0.f, 1.f};  // with no camera
+    size_t MeshInstances() const;
+};
+
+// The tint a widget in this state gives its own graphic: normal, highlighted, pressed, disabled.
+glm::vec4 SelectableTint(int state);
+
+// Fills the list for the current frame (reusing its storage).
+void CollectScene(DrawList& list);
+void CollectCamera(const Camera& camera, CameraView& view);
+void CollectUi(const EventSystem& events, std::vector<UiItem>& out);
+
+}  // namespace engine

@@ -1,0 +1,184 @@
+// What a frame shows, gathered without a window: meshes grouped by shape and culled to the camera's view, see-
+// through ones far to near, particles as billboards, several cameras by depth, and the UI back to front with
+// widget tints, canvas group alpha, sprites and an open dropdown list on top.
+#include <gmock/gmock.h>
+
+#include "EngineTestSupport.h"
+#include "engine/Render/Camera.h"
+#include "engine/Render/DrawList.h"
+#include "engine/Render/Light.h"
+#include "engine/Render/MeshRenderer.h"
+#include "engine/Render/ParticleSystem.h"
+#include "engine/UI/Button.h"
+#include "engine/UI/Canvas.h"
+#include "engine/UI/CanvasGroup.h"
+#include "engine/UI/Dropdown.h"
+#include "engine/UI/Image.h"
+#include "engine/UI/RectTransform.h"
+#include "engine/UI/Sprite.h"
+#include "engine/UI/Text.h"
+
+using engine::DrawList;
+using engine::MeshShape;
+using engine::SceneObject;
+using engine::UiItem;
+
+namespace {
+
+class DrawListTest : public enginetest::EngineTest {
+protected:
+    engine::Camera* Eye(glm::vec3 at, float far = 100.f) {
+        SceneObject* o = engine.CreateObject("Eye");
+        o->SetTag("MainCamera");
+        o->GetTransform().SetLocalPosition(at);
+        auto* c = o->AddComponent<engine::Camera>();
+        c->farClipPlane = far;
+        return c;
+    }
+    engine::MeshRenderer* Shape(const std::string& mesh, glm::vec3 at, glm::vec4 color = {1, 1, 1, 1}) {
+        SceneObject* o = engine.CreateObject(mesh);
+        o->GetTransform().SetLocalPosition(at);
+        auto* r = o->AddComponent<engine::MeshRenderer>();
+        r->mesh = mesh;
+        r->color = color;
+        return r;
+    }
+    SceneObject* Canvas(const std::string& name, int order) {
+        SceneObject* o = engine.CreateObject(name);
+        o->AddComponent<engine::RectTransform>();
+        o->AddComponent<engine::Canvas>()->sortingOrder = order;
+        return o;
+    }
+    template <class G>
+    G* Ui(SceneObject* parent, const std::string& name, glm::vec2 centre, glm::vec2 size) {
+        SceneObject* o = engine.CreateObject(name, parent);
+        auto* rt = o->AddComponent<engine::RectTransform>();
+        rt->anchoredPosition = centre - glm::vec2(640, 360);
+        rt->sizeDelta = size;
+        return o->AddComponent<G>();
+    }
+    DrawList list;
+};
+
+TEST_F(DrawListTest, MeshesAreGroupedByShapeAndCulledToTheView) {
+    Eye({0, 0, 0});
+    Shape("Box", {0, 0, 10}, {1, 0, 0, 1});
+    Shape("Box", {2, 0, 20}, {0, 1, 0, 1});
+    Shape("Box", {0, 0, -10});               // behind
+    Shape("Sphere", {0, 0, 150});            // beyond the far plane
+    Shape("Cylinder", {-1, 0, 5});
+    Shape("Plane", {0, -1, 50});
+    Shape("Box", {0, 0, 30}, {0, 0, 1, 0.5f});
+    Shape("Box", {0, 0, 15}, {0, 0, 1, 0.5f});
+    Shape("Box", {0, 0, 12}, {0, 0, 0, 0});  // invisible: not even considered
+    Shape("Teapot", {0, 0, 12});             // not a shape
+    engine::CollectScene(list);
+    ASSERT_EQ(list.cameras.size(), 1u);
+    const auto& v = list.cameras[0];
+    EXPECT_EQ(v.opaque[size_t(MeshShape::Box)].size(), 2u);
+    EXPECT_EQ(v.opaque[size_t(MeshShape::Cylinder)].size(), 1u);
+    EXPECT_EQ(v.opaque[size_t(MeshShape::Plane)].size(), 1u);
+    EXPECT_TRUE(v.opaque[size_t(MeshShape::Sphere)].empty());
+    EXPECT_EQ(v.considered, 8u);
+    EXPECT_EQ(v.culled, 2u);
+    EXPECT_EQ(v.opaque[size_t(MeshShape::Box)][0].color, glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(glm::vec3(v.opaque[size_t(MeshShape::Box)][1].model[3]), glm::vec3(2, 0, 20));
+    const auto& seeThrough = v.transparent[size_t(MeshShape::Box)];
+    ASSERT_EQ(seeThrough.size(), 2u);
+    EXPECT_EQ(seeThrough[0].model[3].z, 30.f);  // far first
+    EXPECT_TRUE(v.clear);
+}
+
+TEST_F(DrawListTest, ARoadGrownLongDrawsOnlyWhatIsAhead) {
+    engine::Camera* cam = Eye({0, 3, 0}, 300.f);
+    for (int i = 0; i < 2000; ++i) {
+        Shape("Box", {0, -0.5f, i * 10.f})->size = {8, 1, 10};
+        Shape("Box", {5, 0.5f, i * 10.f})->size = {0.5f, 1, 10};
+    }
+    size_t drawn[3];
+    int k = 0;
+    for (float z : {0.f, 8000.f, 19000.f}) {
+        cam->GetTransform().SetLocalPosition({0, 3, z});
+        engine::CollectScene(list);
+        drawn[k++] = list.MeshInstances();
+        EXPECT_EQ(list.cameras[0].considered, 4000u);
+    }
+    EXPECT_LE(drawn[0], 62u);   // 30 pieces of road and wall ahead, and the one under the camera
+    EXPECT_GE(drawn[0], 58u);
+    EXPECT_EQ(drawn[1], drawn[0]);
+    EXPECT_LE(drawn[2], drawn[0]);
+}
+
+TEST_F(DrawListTest, CamerasByDepthParticlesFarFirstAndTheLight) {
+    engine::Camera* front = Eye({0, 0, 0});
+    front->depth = 1;
+    engine::Camera* back = Eye({0, 10, 0});
+    back->backgroundColor = {1, 0, 1, 1};
+    SceneObject* sun = engine.CreateObject("Sun");
+    sun->GetTransform().SetLocalEulerAngles({90, 0, 0});  // straight down
+    auto* light = sun->AddComponent<engine::Light>();
+    light->intensity = 2;
+    light->color = {1, 0.5f, 0.5f, 1};
+
+    auto* sparks = engine.CreateObject("Sparks")->AddComponent<engine::ParticleSystem>();
+    sparks->GetTransform().SetLocalPosition({0, 0, 5});
+    sparks->spreadAngle = 60;
+    sparks->Simulate(0.2f);
+    engine::CollectScene(list);
+    ASSERT_EQ(list.cameras.size(), 2u);
+    EXPECT_EQ(list.cameras[0].camera, back);
+    EXPECT_TRUE(list.cameras[0].clear);
+    EXPECT_FALSE(list.cameras[1].clear);
+    EXPECT_EQ(list.cameras[0].background, glm::vec4(1, 0, 1, 1));
+    EXPECT_NEAR(glm::distance(list.cameras[0].lightDirection, glm::vec3(0, -1, 0)), 0, 1e-5);
+    EXPECT_EQ(list.cameras[0].lightColor, glm::vec3(2, 1, 1));
+
+    const auto& p = list.cameras[1].particles;
+    ASSERT_EQ(p.size(), 20u);
+    for (size_t i = 1; i < p.size(); ++i)
+        EXPECT_GE(glm::length(p[i - 1].position), glm::length(p[i].position));
+}
+
+TEST_F(DrawListTest, UiIsBackToFrontWithTintsAlphaSpritesAndTheOpenList) {
+    SceneObject* top = Canvas("Top", 5);
+    SceneObject* bottom = Canvas("Bottom", 0);
+    bottom->AddComponent<engine::CanvasGroup>()->alpha = 0.5f;
+    Ui<engine::Image>(top, "Cover", {640, 360}, {100, 100})->color = {1, 0, 0, 1};
+    Ui<engine::Image>(bottom, "Panel", {640, 360}, {400, 300})->color = {1, 1, 1, 1};
+    auto* label = Ui<engine::Text>(bottom, "Label", {640, 300}, {300, 40});
+    label->text = "开始";
+    label->fontSize = 30;
+    label->alignment = engine::TextAlignment::MiddleCenter;
+    Ui<engine::Text>(bottom, "Empty", {640, 200}, {300, 40});  // no text: nothing to draw
+    auto* button = Ui<engine::Image>(bottom, "Button", {640, 250}, {200, 50});
+    button->GetSceneObject().AddComponent<engine::Button>()->SetInteractable(false);
+
+    auto texture = std::make_shared<engine::Texture>();
+    texture->width = texture->height = 64;
+    texture->pixels.assign(64 * 64 * 4, 255);
+    auto* icon = Ui<engine::Image>(top, "Icon", {100, 100}, {32, 32});
+    icon->SetSprite(engine::Sprite::Create(texture, {0, 32, 32, 32}));
+
+    auto* dropdown = Ui<engine::Image>(top, "Quality", {640, 600}, {200, 40})->GetSceneObject().AddComponent<engine::Dropdown>();
+    dropdown->SetOptions({"Low", "High"});
+    dropdown->Show();
+    Run(1);
+
+    engine::CollectScene(list);
+    std::vector<std::string> order;
+    for (const UiItem& item : list.ui) order.push_back(item.kind == UiItem::Kind::Text ? "text:" + item.text : "quad");
+    EXPECT_THAT(order, ::testing::ElementsAre("quad", "text:开始", "quad", "quad", "quad", "quad", "quad", "text:Low",
+                                              "quad", "text:High"));
+    EXPECT_EQ(list.ui[0].color, glm::vec4(1, 1, 1, 0.5f));       // the group's alpha
+    EXPECT_EQ(list.ui[1].fontSize, 30);
+    EXPECT_EQ(list.ui[1].alignment, engine::TextAlignment::MiddleCenter);
+    EXPECT_EQ(list.ui[1].rect, (engine::Rect{490, 280, 300, 40}));
+    EXPECT_NEAR(list.ui[2].color.x, 0.78f, 1e-6);                 // a disabled button's tint
+    EXPECT_NEAR(list.ui[2].color.w, 0.25f, 1e-6);
+    EXPECT_EQ(list.ui[3].color, glm::vec4(1, 0, 0, 1));           // the top canvas over the bottom one
+    EXPECT_EQ(list.ui[4].texture, texture);
+    EXPECT_EQ(list.ui[4].uv, (engine::Rect{0, 32, 32, 32}));
+    EXPECT_EQ(list.ui[6].rect, dropdown->ItemRect(0));
+}
+
+}  // namespace
