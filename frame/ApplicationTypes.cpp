@@ -11,6 +11,7 @@
 #include "frame/UI/UITypes.h"
 #include "game/RaceTypes.h"
 #include "framework/FrameworkTypes.h"
+#include "online/AppJsonHelper.h"
 
 namespace VeloraGame {
 
@@ -23,6 +24,7 @@ void RegisterApplicationTypes() {
     RegisterUITypes();
     RegisterFormTypes();
     RegisterRaceTypes();
+    AppJsonHelper::Register();
     auto& r = engine::TypeRegistry::Instance();
     r.Add<GameEntry>("VeloraGame.GameEntry");
     r.Add<BuiltinDataComponent>("VeloraGame.BuiltinDataComponent")

@@ -3,12 +3,20 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/Log.h"
+#include "framework/JsonUtility.h"
 
 namespace framework {
 
 void BaseComponent::OnAwake() {
     SetGameSpeed(gameSpeed);
     SetFrameRate(frameRate);
+    if (!jsonHelperTypeName.empty()) {
+        if (auto helper = Utility::Json::CreateJsonHelper(jsonHelperTypeName))
+            Utility::Json::SetJsonHelper(std::move(helper));
+        else
+            engine::Log::Error("BaseComponent.jsonHelperTypeName: '{0}' is no registered JSON helper type", jsonHelperTypeName);
+    }
 }
 
 void BaseComponent::SetFrameRate(int rate) { frameRate = std::max(rate, 1); }

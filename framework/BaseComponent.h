@@ -1,6 +1,8 @@
 #pragma once
-// The framework's base: editor resource mode flag, game speed (the engine's time scale), frame rate, and the
-// shutdown of every framework component.
+// The framework's base: editor resource mode flag, game speed (the engine's time scale), frame rate, the helper of
+// the JSON utility, and the shutdown of every framework component.
+#include <string>
+
 #include "framework/FrameworkComponent.h"
 
 namespace framework {
@@ -13,6 +15,8 @@ public:
     float gameSpeed = 1.f;
     bool runInBackground = true;
     bool neverSleep = true;
+    // The registered type name of the JSON utility's helper (framework/JsonUtility.h); empty: none is set here.
+    std::string jsonHelperTypeName;
 
     bool EditorResourceMode() const { return editorResourceMode; }
     int FrameRate() const { return frameRate; }

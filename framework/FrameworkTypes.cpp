@@ -21,6 +21,7 @@ void RegisterFrameworkTypes() {
         .Field("gameSpeed", &BaseComponent::gameSpeed)
         .Field("runInBackground", &BaseComponent::runInBackground)
         .Field("neverSleep", &BaseComponent::neverSleep)
+        .Field("jsonHelperTypeName", &BaseComponent::jsonHelperTypeName)
         .Method("SetGameSpeed", &BaseComponent::SetGameSpeed)
         .Method("PauseGame", &BaseComponent::PauseGame)
         .Method("ResumeGame", &BaseComponent::ResumeGame)

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/Log.h"
+#include "online/SwitchKeySetting.h"
 
 namespace VeloraGame {
 
@@ -68,7 +69,8 @@ void LoadFromSetting() {
     if (s.loaded) return;
     s.loaded = true;
     const char* value = std::getenv(XORUtil::KeySetting);
-    if (value == nullptr || *value == '\0') return;
+    if (value == nullptr || *value == '\0') value = kBuildSwitchKey;
+    if (*value == '\0') return;
     XORUtil::SetKeyUtf8(value);
 }
 
@@ -98,6 +100,11 @@ bool XORUtil::SetKeyUtf8(std::string_view key) {
         return false;
     }
     return SetKey(std::move(*units));
+}
+
+const std::u16string& XORUtil::BuildKey() {
+    static const std::u16string key = Utf8ToUtf16(kBuildSwitchKey).value_or(std::u16string());
+    return key;
 }
 
 void XORUtil::ClearKey() {

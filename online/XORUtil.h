@@ -3,10 +3,11 @@
 // answer with every UTF-16 unit exclusive-or'ed with the unit of the shared key at the same position modulo the
 // key's length.
 //
-// The key is a shared secret and is not compiled in: it comes from the setting VELORA_SWITCH_KEY (the process
-// environment, UTF-8) or from SetKey, and must be the very text the switch server is given. It is 15 UTF-16 units
-// long (13 ASCII letters followed by 2 CJK characters). Without a key the scrambler gives a missing result, which
-// the switch sequence treats as an unusable answer.
+// The key is a shared secret and lives in no source file: it comes from the setting VELORA_SWITCH_KEY, read from
+// the process environment (UTF-8) and otherwise from the build setting of the same name (CMake cache; it has a
+// 15-unit default), or from SetKey, and must be the very text the switch server is given. It is 15 UTF-16 units
+// long (13 ASCII letters followed by 2 CJK characters) and is never logged. Without a key the scrambler gives a
+// missing result, which the switch sequence treats as an unusable answer.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,8 @@ public:
     static bool SetKey(std::u16string key);
     // Same, from UTF-8 text (the form a setting holds). Invalid UTF-8 is refused with a warning.
     static bool SetKeyUtf8(std::string_view key);
+    // The key of the build setting; empty when the build has none.
+    static const std::u16string& BuildKey();
     // Forgets the key (tests).
     static void ClearKey();
     // Forgets the key and reads the setting again.

@@ -105,9 +105,13 @@ TEST_F(ScramblerTest, KeyComesFromTheSetting) {
     XORUtil::ReloadKeySetting();
     EXPECT_EQ(XORUtil::KEY(), u"ZyxwVutsRqpoN\u8F66\u9053");
 
+    // Without the environment, the build's setting; it has the key's form.
     ASSERT_EQ(unsetenv(XORUtil::KeySetting), 0);
     XORUtil::ReloadKeySetting();
-    EXPECT_TRUE(XORUtil::KEY().empty());
+    EXPECT_EQ(XORUtil::KEY(), XORUtil::BuildKey());
+    ASSERT_EQ(XORUtil::BuildKey().size(), XORUtil::KeyLength);
+    for (size_t i = 0; i < 13; ++i) EXPECT_LT(XORUtil::BuildKey()[i], 0x80) << i;
+    for (size_t i = 13; i < 15; ++i) EXPECT_GE(XORUtil::BuildKey()[i], 0x4E00) << i;
 }
 
 TEST(EnumUtilityTest, IntConvertToEnumGivesZeroForUnknownCodes) {
