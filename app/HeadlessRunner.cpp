@@ -82,6 +82,8 @@ RunnerOptions ParseOptions(const std::vector<std::string>& args) {
         else if (flag == "--trace") o.traceFile = value();
         else if (flag == "--build-info") o.buildInfoFile = value();
         else if (flag == "--mini-game-info") o.miniGameInfoFile = value();
+        else if (flag == "--screenshot") o.screenshotFile = value();
+        else if (flag == "--at") o.screenshotAt = ParseNumber(flag, value(), false);
         else if (flag == "--host-jvm") o.hostJvmClassPath = value();
         else if (flag == "--host-class") o.hostClass = value();
         else if (flag == "--host-jvm-option") o.hostJvmOptions.push_back(value());
@@ -91,6 +93,9 @@ RunnerOptions ParseOptions(const std::vector<std::string>& args) {
         else throw UsageError("unknown option '" + flag + "'");
     }
     if (o.dataDir.empty()) throw UsageError("--data-dir: expected a directory, got ''");
+    if (o.screenshotAt && o.screenshotFile.empty()) throw UsageError("--at: expected --screenshot FILE with it");
+    if (!o.screenshotFile.empty() && o.headless)
+        throw UsageError("--screenshot: needs the window, so it cannot go with --headless");
     if (o.hostJvmClassPath.empty() != o.hostClass.empty())
         throw UsageError(o.hostClass.empty() ? "--host-jvm: expected --host-class NAME with it (the host class to create)"
                                              : "--host-class: expected --host-jvm CLASSPATH with it (where the class is found)");
@@ -308,7 +313,9 @@ bool StartJvmHost(engine::Engine& engine, const RunnerOptions& options) {
 }
 }  // namespace
 
-int RunHeadless(const RunnerOptions& options) {
+int RunHeadless(const RunnerOptions& options) { return RunGame(options, nullptr); }
+
+int RunGame(const RunnerOptions& options, FrontEnd* frontEnd) {
     if (!options.hostJvmClassPath.empty()) CheckClassPath(options.hostJvmClassPath);
     std::vector<ScriptAction> script;
     if (!options.scriptFile.empty()) script = ReadScript(options.scriptFile);
@@ -372,6 +379,17 @@ int RunHeadless(const RunnerOptions& options) {
         }
 
         if (!options.hostJvmClassPath.empty() && !StartJvmHost(engine, options)) exitCode = 1;
+        if (frontEnd && exitCode == 0) {
+            try {
+                frontEnd->Attach(engine);
+            } catch (const FrontEndError&) {
+                frontEnd->Detach();
+                engine::Log::RemoveSink(logSink);
+                engine::Trace::SetSink(nullptr);
+                if (ownTrace) std::fclose(trace);
+                throw;
+            }
+        }
 
         std::string scene = options.scene.empty() ? engine.Scenes().SceneNameAt(0) : options.scene;
         if (exitCode != 0) {
@@ -389,10 +407,11 @@ int RunHeadless(const RunnerOptions& options) {
         } else {
             size_t next = 0;
             engine.SetFrameStartHook([&] {
+                if (frontEnd) frontEnd->FrameStart();
                 const double now = engine.GetTime().RealtimeSinceStartup() + 1e-9;
                 while (next < script.size() && script[next].at <= now) Perform(engine, script[next++]);
             });
-            const double dt = 1.0 / options.fps;
+            const double simulated = 1.0 / options.fps;
             long long frame = 0;
             // The limits are checked before each frame, so --frames 0 and --seconds 0 run none.
             while (!engine.QuitRequested()) {
@@ -401,8 +420,9 @@ int RunHeadless(const RunnerOptions& options) {
                 } else if (options.seconds && engine.GetTime().RealtimeSinceStartup() + 1e-9 >= *options.seconds) {
                     engine.Quit("seconds");
                 } else {
-                    engine.Frame(dt);
+                    engine.Frame(frontEnd ? frontEnd->NextDelta(simulated) : simulated);
                     ++frame;
+                    if (frontEnd) frontEnd->FrameEnd();
                     if (!engine.StartupFailure().empty()) {
                         // The error line is in the log already; the run ends here.
                         exitCode = 1;
@@ -412,6 +432,7 @@ int RunHeadless(const RunnerOptions& options) {
             }
             engine.SetFrameStartHook(nullptr);
         }
+        if (frontEnd) frontEnd->Detach();
     }
     engine::Log::RemoveSink(logSink);
     engine::Trace::SetSink(nullptr);

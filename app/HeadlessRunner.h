@@ -8,6 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
+namespace engine {
+class Engine;
+}
+
 namespace velora {
 
 // A bad option, file or script line; the message says which and what was expected.
@@ -37,6 +41,8 @@ struct RunnerOptions {
     std::string traceFile;
     std::string buildInfoFile;     // replaces the shipped BuildInfo text for this run
     std::string miniGameInfoFile;  // replaces the shipped MiniGameInfo text for this run
+    std::string screenshotFile;    // a windowed run that writes the frame drawn at screenshotAt and exits
+    std::optional<double> screenshotAt;
     // A Java host inside the process: the class path of the JVM, the host class it creates, further JVM options.
     std::string hostJvmClassPath;
     std::string hostClass;
@@ -61,6 +67,31 @@ struct ScriptAction {
 // Reads one JSON object per line; blank lines are skipped. Actions come back ordered by time (stable).
 std::vector<ScriptAction> ReadScript(const std::string& file);
 
+// What shows a run to a player (the window); without one the run is headless. The runner calls it around the
+// frames on the engine it made.
+class FrontEnd {
+public:
+    virtual ~FrontEnd() = default;
+    // Once the engine is made, before the first scene loads. Throws FrontEndError when it cannot start.
+    virtual void Attach(engine::Engine& engine) = 0;
+    // At the start of every frame, before input applies what was queued.
+    virtual void FrameStart() = 0;
+    // How long the next frame lasts in real time; simulated is 1 / --fps.
+    virtual double NextDelta(double simulated) = 0;
+    // After every frame: draw and show it. It may ask the engine to quit.
+    virtual void FrameEnd() = 0;
+    // Before the engine goes.
+    virtual void Detach() = 0;
+};
+
+// A front end that cannot start; the message is one line saying why.
+class FrontEndError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 int RunHeadless(const RunnerOptions& options);
+// The same run shown by a front end (null: headless).
+int RunGame(const RunnerOptions& options, FrontEnd* frontEnd);
 
 }  // namespace velora

@@ -77,10 +77,10 @@ inline std::vector<std::string> GameEnvironment() {
     return env;
 }
 
-// Runs the game with these arguments; its standard output and error go to files in dir. extraEnvironment adds
-// "NAME=value" entries to the game's environment.
-inline RunResult RunVelora(const std::vector<std::string>& args, const TempDir& dir,
-                           const std::vector<std::string>& extraEnvironment = {}) {
+// Runs a program (found on the PATH unless the name has a slash) with these arguments; its standard output and
+// error go to files in dir. extraEnvironment adds "NAME=value" entries to the game's environment.
+inline RunResult RunProgram(const std::string& program, const std::vector<std::string>& args, const TempDir& dir,
+                            const std::vector<std::string>& extraEnvironment = {}) {
     RunResult result;
     const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
     posix_spawn_file_actions_t actions;
@@ -88,7 +88,7 @@ inline RunResult RunVelora(const std::vector<std::string>& args, const TempDir& 
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 
-    std::vector<std::string> argvText{VELORA_BINARY};
+    std::vector<std::string> argvText{program};
     argvText.insert(argvText.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : argvText) argv.push_back(a.data());
@@ -100,10 +100,10 @@ inline RunResult RunVelora(const std::vector<std::string>& args, const TempDir& 
     envp.push_back(nullptr);
 
     pid_t pid = 0;
-    int rc = posix_spawn(&pid, VELORA_BINARY, &actions, nullptr, argv.data(), envp.data());
+    int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
-        ADD_FAILURE() << "cannot start " << VELORA_BINARY << ": " << std::strerror(rc);
+        ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(rc);
         return result;
     }
     while (waitpid(pid, &result.status, 0) < 0 && errno == EINTR) {
@@ -111,6 +111,12 @@ inline RunResult RunVelora(const std::vector<std::string>& args, const TempDir& 
     result.out = ReadFile(out);
     result.err = ReadFile(err);
     return result;
+}
+
+// Runs the game with these arguments; see RunProgram.
+inline RunResult RunVelora(const std::vector<std::string>& args, const TempDir& dir,
+                           const std::vector<std::string>& extraEnvironment = {}) {
+    return RunProgram(VELORA_BINARY, args, dir, extraEnvironment);
 }
 
 inline std::vector<json> ReadTrace(const fs::path& file) {

@@ -1,0 +1,12 @@
+#pragma once
+// The game in its window: the headless runner's run with a front end that draws every frame, feeds the keyboard
+// and mouse in, plays sound on the sound card and paces frames at the display's refresh (the simulation keeps its
+// own fixed step). With --screenshot the run goes on the simulated clock instead, draws the frame at --at seconds
+// into a PNG and exits.
+#include "app/HeadlessRunner.h"
+
+namespace velora {
+
+int RunWindowed(const RunnerOptions& options);
+
+}  // namespace velora

@@ -1,0 +1,80 @@
+#pragma once
+// The game's window: an SDL2 window with an OpenGL 3.3 core context that draws the engine's scene and UI, feeds
+// the keyboard and mouse into the engine's input, and follows the screen's resolution and full-screen requests.
+// Nothing of SDL or OpenGL shows here, so the engine and headless runs need neither a display nor these headers.
+//
+// Drawing goes into an off-screen frame of the window's size and is copied to the window when presented; a
+// screenshot reads that frame. Draw calls stay flat as the scene grows: every mesh shape is one instanced draw
+// of the instances the camera can see, the particles one more, and the UI one per change of texture.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Engine;
+struct DrawList;
+
+class WindowError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct WindowOptions {
+    std::string title = "Velora";
+    bool visible = true;  // a hidden window still draws (screenshots, benchmarks)
+    bool vsync = true;    // present at the display's refresh
+    // Fonts tried in order for each text: the first that has every character of it draws it. A font file may hold
+    // several faces; "path#2" picks face 2.
+    std::vector<std::string> fonts;
+};
+
+struct RenderStats {
+    int drawCalls = 0;             // in the last frame drawn
+    std::size_t meshInstances = 0; // drawn
+    std::size_t culled = 0;        // mesh renderers outside every camera's view
+    std::size_t particles = 0;
+    std::size_t uiItems = 0;
+    std::size_t cachedTexts = 0;   // rendered texts kept for the next frames
+};
+
+// The fonts the game draws text with: the shipped main font, then Noto Sans CJK SC when installed.
+std::vector<std::string> DefaultFonts(const std::filesystem::path& assetsDir);
+
+class Window {
+public:
+    // Opens a window of the engine's screen size. Throws WindowError saying why when there is no display, no
+    // OpenGL 3.3 or no font at all.
+    static std::unique_ptr<Window> Open(Engine& engine, const WindowOptions& options);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Sends the window's key, mouse and resize events to the engine. False once the player has closed the window.
+    bool PumpEvents();
+    // Draws what the engine's scene and UI show now.
+    void Draw();
+    // Shows the frame drawn (waiting for the display's refresh with vsync).
+    void Present();
+    bool VsyncActive() const;
+
+    // The frame last drawn: RGBA, rows from the top.
+    std::vector<std::uint8_t> ReadPixels(int& width, int& height) const;
+    // Writes the frame last drawn as a PNG. Throws WindowError.
+    void SaveScreenshot(const std::filesystem::path& file) const;
+
+    const RenderStats& Stats() const;
+    const DrawList& LastDrawList() const;
+    // The GL renderer's name ("llvmpipe ..." under Xvfb).
+    std::string RendererName() const;
+
+private:
+    struct Impl;
+    explicit Window(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> m;
+};
+
+}  // namespace engine

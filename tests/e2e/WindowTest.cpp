@@ -1,0 +1,202 @@
+// The game's window through the real binary under a virtual display (xvfb-run): screenshots of a 3D scene of
+// known colours and of a form with Chinese text, checked pixel by pixel where things must be; the clear failure
+// without a display; and the screenshot flags.
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "VeloraRun.h"
+
+namespace {
+
+using e2e::RunResult;
+using e2e::TempDir;
+namespace fs = std::filesystem;
+
+struct Rgb {
+    int r, g, b;
+};
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    // Rows from the top, as the file stores them.
+    Rgb At(int x, int y) const {
+        const size_t i = (size_t(y) * size_t(width) + size_t(x)) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+    // How many pixels of the rect (x, y from the top-left, in pixels) pass the test.
+    int Count(int x0, int y0, int x1, int y1, const std::function<bool(Rgb)>& test) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += test(At(x, y)) ? 1 : 0;
+        return n;
+    }
+};
+
+Image ReadPng(const fs::path& file) {
+    Image image;
+    int channels = 0;
+    unsigned char* data = stbi_load(file.c_str(), &image.width, &image.height, &channels, 3);
+    if (!data) return image;
+    image.rgb.assign(data, data + size_t(image.width) * size_t(image.height) * 3);
+    stbi_image_free(data);
+    return image;
+}
+
+bool HaveXvfb() { return std::system("command -v xvfb-run > /dev/null 2>&1") == 0; }
+
+// A scene folder of its own: Project.json and the scenes given, with the shipped UI and fonts linked in.
+void MakeAssets(const fs::path& dir, const std::vector<std::pair<std::string, std::string>>& scenes) {
+    fs::create_directories(dir / "Scenes");
+    std::string list;
+    for (auto& [name, text] : scenes) {
+        e2e::WriteFile(dir / "Scenes" / (name + ".json"), text);
+        list += (list.empty() ? "\"" : ", \"") + name + "\"";
+    }
+    e2e::WriteFile(dir / "Project.json", "{\"scenes\": [" + list + "]}");
+    fs::create_directory_symlink(fs::path(VELORA_SOURCE_DIR) / "assets" / "UI", dir / "UI");
+    fs::create_directory_symlink(fs::path(VELORA_SOURCE_DIR) / "assets" / "Fonts", dir / "Fonts");
+}
+
+// The game under a virtual display of the default screen size.
+RunResult RunWindowed(const std::vector<std::string>& args, const TempDir& dir, const fs::path& assets) {
+    std::vector<std::string> all{"-a", "-s", "-screen 0 1280x720x24", VELORA_BINARY, "--data-dir", (dir / "data").string()};
+    all.insert(all.end(), args.begin(), args.end());
+    return e2e::RunProgram("xvfb-run", all, dir, {"VELORA_ASSETS=" + assets.string()});
+}
+
+const char* kBoxes = R"({"objects": [
+  {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+   "components": [{"type": "engine.Camera", "fields": {"fieldOfView": 60, "backgroundColor": [0.2, 0.3, 0.5, 1]}}]},
+  {"name": "Sun", "rotation": [30, 0, 0], "components": [{"type": "engine.Light"}]},
+  {"name": "Red", "position": [-3, 0, 0],
+   "components": [{"type": "engine.MeshRenderer", "fields": {"mesh": "Box", "color": [1, 0, 0, 1], "size": [2, 2, 2]}}]},
+  {"name": "Green", "position": [3, 0, 0],
+   "children": [{"name": "Part", "components": [{"type": "engine.MeshRenderer",
+     "fields": {"mesh": "Sphere", "color": [0, 1, 0, 1], "size": [2, 2, 2]}}]}]},
+  {"name": "Ground", "position": [0, -2, 0],
+   "components": [{"type": "engine.MeshRenderer", "fields": {"mesh": "Plane", "color": [0.5, 0.5, 0.5, 1], "size": [40, 1, 40]}}]},
+  {"name": "Behind", "position": [0, 0, -30],
+   "components": [{"type": "engine.MeshRenderer", "fields": {"mesh": "Box", "color": [1, 1, 1, 1], "size": [50, 50, 1]}}]},
+  {"name": "Hud", "components": [{"type": "UI.RectTransform"}, {"type": "UI.Canvas"}],
+   "children": [{"name": "Badge", "components": [
+     {"type": "UI.RectTransform", "fields": {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "sizeDelta": [100, 100]}},
+     {"type": "UI.Image", "fields": {"color": [1, 1, 0, 1]}}]}]}
+]})";
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed: the window tests need a virtual display (apt-get install xvfb xauth)";
+    }
+};
+
+TEST_F(WindowTest, SceneScreenshotShowsTheShapesWhereTheCameraLooks) {
+    TempDir dir;
+    MakeAssets(dir / "assets", {{"Boxes", kBoxes}});
+    const fs::path png = dir / "boxes.png";
+    RunResult run = RunWindowed({"--screenshot", png.string(), "--at", "0.5"}, dir, dir / "assets");
+    ASSERT_EQ(run.Code(), 0) << run.Describe();
+    Image image = ReadPng(png);
+    ASSERT_EQ(image.width, 1280);
+    ASSERT_EQ(image.height, 720);
+
+    auto near = [](Rgb c, Rgb want, int tolerance) {
+        return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance && std::abs(c.b - want.b) <= tolerance;
+    };
+    // A box 3 to each side at 10 ahead, with a 60 degree view: 3 / (10 tan 30°) of the half height, 187 px.
+    auto red = [](Rgb c) { return c.r > 150 && c.g < 40 && c.b < 40; };
+    auto green = [](Rgb c) { return c.g > 120 && c.r < 40 && c.b < 40; };
+    EXPECT_EQ(image.Count(443, 350, 463, 370, red), 400) << "the red box left of centre";
+    EXPECT_EQ(image.Count(817, 350, 837, 370, green), 400) << "the green sphere right of centre";
+    // Its front face is 2 units wide at 9 ahead (138 px), with the side turned towards the centre beyond it.
+    EXPECT_EQ(image.Count(0, 0, 1280, 720, red), image.Count(355, 280, 540, 440, red)) << "red only where the box is";
+    EXPECT_GT(image.Count(355, 280, 540, 440, red), 130 * 130);
+    // The box's face looks at the camera, lit by a light tilted 30 degrees down: brighter than the ambient part.
+    EXPECT_GT(image.At(453, 360).r, 200);
+    // The background colour above, the lit grey ground below, the badge in the top-right corner over the scene.
+    EXPECT_TRUE(near(image.At(640, 100), {51, 76, 128}, 3)) << image.At(640, 100).r;
+    const Rgb ground = image.At(640, 700);
+    // Grey in the light's warm white: a little less blue than red.
+    EXPECT_TRUE(ground.r >= ground.g && ground.g >= ground.b && ground.r - ground.b < 15 && ground.r > 60 && ground.r < 120)
+        << ground.r << "," << ground.g << "," << ground.b;
+    EXPECT_TRUE(near(image.At(1230, 50), {255, 255, 0}, 1));
+    EXPECT_FALSE(near(image.At(1170, 50), {255, 255, 0}, 40));
+    // The wall behind the camera is not drawn.
+    EXPECT_EQ(image.Count(0, 0, 1280, 720, [](Rgb c) { return c.r > 240 && c.g > 240 && c.b > 240; }), 0);
+    EXPECT_NE(run.err.find("draw calls"), std::string::npos) << run.err;
+}
+
+TEST_F(WindowTest, FormScreenshotShowsItsChineseTextsInTheirRects) {
+    TempDir dir;
+    MakeAssets(dir / "assets", {{"Privacy", R"({"objects": [{"template": "UI/UIForms/PrivacyForm"}]})"}});
+    const fs::path png = dir / "privacy.png";
+    RunResult run = RunWindowed({"--screenshot", png.string(), "--at", "0.2"}, dir, dir / "assets");
+    ASSERT_EQ(run.Code(), 0) << run.Describe();
+    Image image = ReadPng(png);
+    ASSERT_EQ(image.width, 1280);
+
+    auto ink = [](Rgb c) { return c.r < 110 && c.g < 110 && c.b < 120; };
+    // The title, 32 px, centred in its 960 × 48 rect at the top of the 1040 × 640 panel (rows 64 to 112).
+    const int title = image.Count(160, 64, 1120, 112, ink);
+    EXPECT_GT(title, 1500) << "the title's strokes";
+    EXPECT_EQ(image.Count(160, 64, 440, 112, ink), 0) << "centred: nothing at the left of its rect";
+    EXPECT_EQ(image.Count(840, 64, 1120, 112, ink), 0) << "centred: nothing at the right of its rect";
+    // The agree button: white strokes of its label on blue.
+    auto white = [](Rgb c) { return c.r > 230 && c.g > 230 && c.b > 230; };
+    auto blue = [](Rgb c) { return c.b > 200 && c.r < 90; };
+    EXPECT_GT(image.Count(680, 576, 960, 648, blue), 15000);
+    EXPECT_GT(image.Count(780, 590, 860, 634, white), 150);
+    // The panel's margin has no text; the dimmed screen around the panel stays dark.
+    EXPECT_EQ(image.Count(124, 300, 156, 500, ink), 0);
+    EXPECT_TRUE(image.At(60, 360).r < 10 && image.At(60, 360).b < 10);
+}
+
+TEST(WindowRunTest, WithoutADisplayTheWindowedRunFailsInOneLine) {
+    TempDir dir;
+    const std::string env = "DISPLAY=";
+    RunResult run = e2e::RunProgram("env", {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER", VELORA_BINARY,
+                                            "--data-dir", (dir / "data").string(), "--frames", "1"},
+                                    dir);
+    EXPECT_EQ(run.Code(), 1) << run.Describe();
+    EXPECT_EQ(run.err, "velora: no display to open the game window on (DISPLAY is not set); run with --headless for a "
+                       "run without a window\n");
+}
+
+TEST(WindowRunTest, ScreenshotFlagsAreChecked) {
+    TempDir dir;
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    for (const Case& c : {Case{{"--at", "2"}, "velora: --at: expected --screenshot FILE with it\n"},
+                          Case{{"--headless", "--screenshot", "x.png"},
+                               "velora: --screenshot: needs the window, so it cannot go with --headless\n"},
+                          Case{{"--screenshot", "x.png", "--at", "-1"}, "velora: --at: expected a number of 0 or more, got '-1'\n"}}) {
+        std::vector<std::string> args{"--data-dir", (dir / "data").string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        RunResult run = e2e::RunVelora(args, dir);
+        EXPECT_EQ(run.Code(), 2) << run.Describe();
+        EXPECT_EQ(run.err, c.message);
+    }
+}
+
+TEST_F(WindowTest, ARunThatEndsBeforeTheMomentWritesNothingAndSaysSo) {
+    TempDir dir;
+    MakeAssets(dir / "assets", {{"Boxes", kBoxes}});
+    const fs::path png = dir / "late.png";
+    RunResult run = RunWindowed({"--screenshot", png.string(), "--at", "5", "--seconds", "1"}, dir, dir / "assets");
+    EXPECT_EQ(run.Code(), 1) << run.Describe();
+    EXPECT_NE(run.err.find("the run ended before 5"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(png));
+}
+
+}  // namespace
