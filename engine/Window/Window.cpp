@@ -695,6 +695,8 @@ void Window::Present() {
 
 bool Window::VsyncActive() const { return m->vsync; }
 
+void Window::Size(int& width, int& height) const { SDL_GetWindowSize(m->window, &width, &height); }
+
 std::vector<std::uint8_t> Window::ReadPixels(int& width, int& height) const {
     width = m->frameWidth;
     height = m->frameHeight;

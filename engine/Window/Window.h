@@ -60,6 +60,8 @@ public:
     // Shows the frame drawn (waiting for the display's refresh with vsync).
     void Present();
     bool VsyncActive() const;
+    // The window's size in screen points, and the frame's in pixels.
+    void Size(int& width, int& height) const;
 
     // The frame last drawn: RGBA, rows from the top.
     std::vector<std::uint8_t> ReadPixels(int& width, int& height) const;

@@ -68,7 +68,10 @@ void MakeAssets(const fs::path& dir, const std::vector<std::pair<std::string, st
 
 // The game under a virtual display of the default screen size.
 RunResult RunWindowed(const std::vector<std::string>& args, const TempDir& dir, const fs::path& assets) {
-    std::vector<std::string> all{"-a", "-s", "-screen 0 1280x720x24", VELORA_BINARY, "--data-dir", (dir / "data").string()};
+    // Free server numbers are searched from one of this process's own, so runs side by side do not race for one.
+    static int next = 0;
+    const std::string from = std::to_string(100 + (::getpid() * 7 + next++ * 13) % 5000);
+    std::vector<std::string> all{"-a", "-n", from, "-s", "-screen 0 1280x720x24", VELORA_BINARY, "--data-dir", (dir / "data").string()};
     all.insert(all.end(), args.begin(), args.end());
     return e2e::RunProgram("xvfb-run", all, dir, {"VELORA_ASSETS=" + assets.string()});
 }

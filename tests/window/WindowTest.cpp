@@ -1,0 +1,259 @@
+// The window in the test process, on the display the test runs with (a virtual one under ctest): the keyboard
+// and mouse reaching input and widgets, sprites the right way up, particles and the open dropdown list drawn,
+// the screen's resolution acting on the window, and draw calls that stay flat as the road grows.
+#include <SDL.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/Engine.h"
+#include "engine/Render/Camera.h"
+#include "engine/Render/MeshRenderer.h"
+#include "engine/Render/ParticleSystem.h"
+#include "engine/SceneObject.h"
+#include "engine/UI/Button.h"
+#include "engine/UI/Canvas.h"
+#include "engine/UI/Dropdown.h"
+#include "engine/UI/EventSystem.h"
+#include "engine/UI/GraphicRaycaster.h"
+#include "engine/UI/Image.h"
+#include "engine/UI/RectTransform.h"
+#include "engine/UI/Slider.h"
+#include "engine/UI/Sprite.h"
+#include "engine/UI/Text.h"
+#include "engine/Window/Window.h"
+
+using engine::SceneObject;
+
+namespace {
+
+struct Pixel {
+    int r, g, b;
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "no display (DISPLAY is not set) and no xvfb-run to make one";
+        engine::EngineOptions o;
+        o.assetsDir = VELORA_SOURCE_DIR "/assets";
+        o.resourceDirs = {o.assetsDir};
+        engine = std::make_unique<engine::Engine>(o);
+        engine::WindowOptions w;
+        w.visible = false;
+        w.vsync = false;
+        window = engine::Window::Open(*engine, w);
+    }
+    void TearDown() override {
+        window.reset();
+        engine.reset();
+    }
+    void Frame() {
+        engine->SetFrameStartHook([this] { window->PumpEvents(); });
+        engine->Frame(1.0 / 60);
+        window->Draw();
+    }
+    // A pixel of the last frame, x and y from the top-left.
+    Pixel At(int x, int y) {
+        int w = 0, h = 0;
+        if (pixels.empty() || frameSeen != drawn) {
+            pixels = window->ReadPixels(w, h);
+            width = w;
+            frameSeen = drawn;
+        }
+        const size_t i = (size_t(y) * size_t(width) + size_t(x)) * 4;
+        return {pixels[i], pixels[i + 1], pixels[i + 2]};
+    }
+    void Draw() {
+        window->Draw();
+        ++drawn;
+    }
+    SceneObject* Canvas() {
+        SceneObject* c = engine->CreateObject("Canvas");
+        c->AddComponent<engine::RectTransform>();
+        c->AddComponent<engine::Canvas>();
+        c->AddComponent<engine::GraphicRaycaster>();
+        return c;
+    }
+    template <class W>
+    W* Widget(SceneObject* parent, glm::vec2 centre, glm::vec2 size) {
+        SceneObject* o = engine->CreateObject("Widget", parent);
+        auto* rt = o->AddComponent<engine::RectTransform>();
+        rt->anchoredPosition = centre - glm::vec2(640, 360);
+        rt->sizeDelta = size;
+        o->AddComponent<engine::Image>();
+        return o->AddComponent<W>();
+    }
+    void Mouse(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        SDL_PushEvent(&e);
+    }
+    void Key(Uint32 type, SDL_Keycode key) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = key;
+        SDL_PushEvent(&e);
+    }
+
+    std::unique_ptr<engine::Engine> engine;
+    std::unique_ptr<engine::Window> window;
+    std::vector<std::uint8_t> pixels;
+    int width = 0, drawn = 0, frameSeen = -1;
+};
+
+TEST_F(WindowTest, KeysAndTheMouseReachInputAndWidgets) {
+    SceneObject* canvas = Canvas();
+    auto* button = Widget<engine::Button>(canvas, {200, 520}, {200, 80});  // 200 px from the left, 200 from the top
+    int clicks = 0;
+    button->onClick.AddListener([&] { ++clicks; });
+    auto* slider = Widget<engine::Slider>(canvas, {640, 100}, {400, 40});  // rows 600 to 640 from the top
+
+    Key(SDL_KEYDOWN, SDLK_SPACE);
+    Key(SDL_KEYDOWN, SDLK_h);
+    Key(SDL_KEYDOWN, SDLK_RIGHT);
+    Frame();
+    auto& in = engine->GetInput();
+    EXPECT_TRUE(in.GetKeyDown("Space"));
+    EXPECT_TRUE(in.GetKeyDown("H"));
+    EXPECT_GT(in.GetAxis("Horizontal"), 0.f);
+    Key(SDL_KEYUP, SDLK_SPACE);
+    Frame();
+    EXPECT_TRUE(in.GetKeyUp("Space"));
+    EXPECT_TRUE(in.GetKey("H"));
+
+    // Window coordinates count from the top: the pointer in screen pixels counts from the bottom.
+    Mouse(SDL_MOUSEMOTION, 200, 200);
+    Frame();
+    EXPECT_NEAR(in.PointerPosition().x, 200.5f, 0.01f);
+    EXPECT_NEAR(in.PointerPosition().y, 519.5f, 0.01f);
+    EXPECT_EQ(engine->GetEventSystem().HoveredObject(), &button->GetSceneObject());
+    Mouse(SDL_MOUSEBUTTONDOWN, 200, 200);
+    Mouse(SDL_MOUSEBUTTONUP, 200, 200);
+    Frame();
+    EXPECT_EQ(clicks, 1);
+
+    // A slider dragged to three quarters of its width.
+    Mouse(SDL_MOUSEBUTTONDOWN, 460, 620);
+    Mouse(SDL_MOUSEMOTION, 740, 620);
+    Frame();
+    Mouse(SDL_MOUSEBUTTONUP, 740, 620);
+    Frame();
+    EXPECT_NEAR(slider->Value(), 0.75f, 0.01f);
+}
+
+TEST_F(WindowTest, SpritesStandUprightAndGroupsAndTintsShow) {
+    // A 2 × 2 texture, rows from the top: red, green / blue, white.
+    auto texture = std::make_shared<engine::Texture>();
+    texture->width = texture->height = 2;
+    texture->pixels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    SceneObject* canvas = Canvas();
+    auto* whole = Widget<engine::Button>(canvas, {200, 520}, {200, 200})->GetComponent<engine::Image>();
+    whole->SetSprite(engine::Sprite::Create(texture, {0, 0, 2, 2}));
+    auto* corner = Widget<engine::Button>(canvas, {600, 520}, {100, 100})->GetComponent<engine::Image>();
+    corner->SetSprite(engine::Sprite::Create(texture, {0, 0, 1, 1}));  // the bottom-left texel: blue
+    auto* disabled = Widget<engine::Button>(canvas, {900, 520}, {100, 100});
+    disabled->GetComponent<engine::Image>()->color = {1, 1, 1, 1};
+    disabled->SetInteractable(false);
+    Frame();
+    Draw();
+    const Pixel topLeft = At(120, 120), bottomRight = At(280, 280), inCorner = At(600, 200);
+    EXPECT_GT(topLeft.r, 200);
+    EXPECT_LT(topLeft.g + topLeft.b, 60);
+    EXPECT_GT(bottomRight.r + bottomRight.g + bottomRight.b, 700);
+    EXPECT_GT(inCorner.b, 200);
+    EXPECT_LT(inCorner.r + inCorner.g, 60);
+    // Disabled: 0.78 of white at half alpha over black.
+    EXPECT_NEAR(At(900, 200).r, 99, 3);
+}
+
+TEST_F(WindowTest, ParticlesAndTheOpenListAreDrawn) {
+    SceneObject* eye = engine->CreateObject("Eye");
+    eye->GetTransform().SetLocalPosition({0, 0, -10});
+    eye->AddComponent<engine::Camera>()->backgroundColor = {0, 0, 0, 1};
+    auto* sparks = engine->CreateObject("Sparks")->AddComponent<engine::ParticleSystem>();
+    sparks->startSpeed = 0;  // all at the emitter
+    sparks->startSize = 2;
+    sparks->startColor = sparks->endColor = {1, 0.5f, 0, 1};
+    SceneObject* canvas = Canvas();
+    auto* dropdown = Widget<engine::Dropdown>(canvas, {1000, 600}, {200, 40});
+    dropdown->GetComponent<engine::Image>()->color = {0, 0, 1, 1};
+    dropdown->SetOptions({"Low", "High"});
+    dropdown->Show();
+    Frame();
+    Draw();
+    const Pixel spark = At(640, 360);
+    EXPECT_GT(spark.r, 200);
+    EXPECT_NEAR(spark.g, 128, 20);
+    EXPECT_LT(spark.b, 30);
+    // The list's rows open below the dropdown (rows 140 to 220 from the top), light, with the option texts.
+    EXPECT_GT(At(905, 150).r, 200);
+    EXPECT_GT(At(905, 210).g, 200);
+    EXPECT_EQ(At(905, 230).r, 0) << "nothing below the list";
+    int ink = 0;
+    for (int y = 140; y < 220; ++y)
+        for (int x = 910; x < 1000; ++x) ink += At(x, y).r < 100 ? 1 : 0;
+    EXPECT_GT(ink, 40) << "the option texts";
+    EXPECT_EQ(At(905, 100).b, 255) << "the dropdown itself";
+}
+
+TEST_F(WindowTest, TheScreensResolutionActsOnTheWindow) {
+    engine->GetScreen().SetResolution(800, 600, false);
+    SDL_PumpEvents();
+    int w = 0, h = 0;
+    window->Size(w, h);
+    EXPECT_EQ(w, 800);
+    EXPECT_EQ(h, 600);
+    Frame();
+    Draw();
+    window->ReadPixels(w, h);
+    EXPECT_EQ(w, 800);
+    EXPECT_EQ(h, 600);
+}
+
+TEST_F(WindowTest, DrawCallsStayFlatAsTheRoadGrows) {
+    SceneObject* eye = engine->CreateObject("Eye");
+    auto* camera = eye->AddComponent<engine::Camera>();
+    camera->farClipPlane = 300;
+    SceneObject* canvas = Canvas();
+    auto* label = Widget<engine::Button>(canvas, {640, 680}, {300, 40})->GetSceneObject().AddComponent<engine::Text>();
+    label->text = "0 m";
+    int piecesBuilt = 0;
+    auto growTo = [&](float length) {
+        for (; piecesBuilt * 10.f < length; ++piecesBuilt) {
+            SceneObject* piece = engine->CreateObject("Road");
+            piece->GetTransform().SetLocalPosition({0, 0, piecesBuilt * 10.f});
+            auto* road = piece->AddComponent<engine::MeshRenderer>();
+            road->size = {8, 0.2f, 10};
+            SceneObject* line = engine->CreateObject("Line", piece);
+            auto* paint = line->AddComponent<engine::MeshRenderer>();
+            paint->mesh = "Plane";
+            paint->size = {0.2f, 1, 4};
+            paint->offset = {0, 0.11f, 0};
+        }
+    };
+    std::vector<int> calls;
+    for (float length : {1000.f, 5000.f, 20000.f}) {
+        growTo(length);
+        eye->GetTransform().SetLocalPosition({0, 3, length - 500});
+        label->text = std::to_string(int(length)) + " m";
+        Frame();
+        calls.push_back(window->Stats().drawCalls);
+        EXPECT_LT(window->Stats().meshInstances, 80u) << "only the pieces ahead";
+    }
+    EXPECT_THAT(calls, ::testing::Each(calls.front()));
+    EXPECT_LE(calls.front(), 5);  // two shapes, the button's quad and its text
+}
+
+}  // namespace
