@@ -1,0 +1,122 @@
+// Drawing a race-like scene in the window under the display there is (run it with xvfb-run for Xvfb's software
+// renderer): a road of pieces grown to 1,000, 5,000 and 20,000 world units, traffic cars of several shapes near
+// the camera at its end, and a HUD. "draw_calls" per frame is the figure to watch: it should not grow with the
+// road. Without a display the benchmark says so and skips.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/Render/Camera.h"
+#include "engine/Render/Light.h"
+#include "engine/Render/MeshRenderer.h"
+#include "engine/SceneObject.h"
+#include "engine/UI/Canvas.h"
+#include "engine/UI/Image.h"
+#include "engine/UI/RectTransform.h"
+#include "engine/UI/Text.h"
+#include "engine/Window/Window.h"
+
+namespace {
+
+void Part(engine::SceneObject* parent, const char* mesh, glm::vec3 offset, glm::vec3 size, glm::vec4 color) {
+    auto* r = engine::Engine::Get().CreateObject(mesh, parent)->AddComponent<engine::MeshRenderer>();
+    r->mesh = mesh;
+    r->offset = offset;
+    r->size = size;
+    r->color = color;
+}
+
+// One piece of road every 10 units: the surface, two walls and a lane line.
+void BuildRoad(engine::Engine& e, float length) {
+    for (int i = 0; i * 10.f < length; ++i) {
+        engine::SceneObject* piece = e.CreateObject("Road");
+        piece->GetTransform().SetLocalPosition({0, 0, i * 10.f});
+        Part(piece, "Box", {0, -0.1f, 0}, {10, 0.2f, 10}, {0.25f, 0.25f, 0.27f, 1});
+        Part(piece, "Box", {-5.2f, 0.5f, 0}, {0.4f, 1, 10}, {0.8f, 0.8f, 0.8f, 1});
+        Part(piece, "Box", {5.2f, 0.5f, 0}, {0.4f, 1, 10}, {0.8f, 0.8f, 0.8f, 1});
+        Part(piece, "Plane", {0, 0.01f, 0}, {0.2f, 1, 4}, {1, 1, 1, 1});
+    }
+}
+
+void BuildCar(engine::Engine& e, glm::vec3 at, glm::vec4 color) {
+    engine::SceneObject* car = e.CreateObject("Car");
+    car->GetTransform().SetLocalPosition(at);
+    Part(car, "Box", {0, 0.5f, 0}, {1.8f, 0.6f, 4}, color);
+    Part(car, "Box", {0, 1.0f, -0.3f}, {1.5f, 0.5f, 2}, color * 0.8f);
+    for (float x : {-0.9f, 0.9f})
+        for (float z : {-1.3f, 1.3f}) {
+            engine::SceneObject* wheel = e.CreateObject("Wheel", car);
+            wheel->GetTransform().SetLocalPosition({x, 0.35f, z});
+            wheel->GetTransform().SetLocalEulerAngles({0, 0, 90});
+            Part(wheel, "Cylinder", {0, 0, 0}, {0.7f, 0.3f, 0.7f}, {0.1f, 0.1f, 0.1f, 1});
+        }
+}
+
+void BM_DrawRace(benchmark::State& state) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        state.SkipWithError("no display: run it under xvfb-run -a -s '-screen 0 1280x720x24'");
+        return;
+    }
+    engine::EngineOptions options;
+    options.assetsDir = VELORA_BENCH_ASSETS;
+    options.resourceDirs = {options.assetsDir};
+    engine::Engine e(options);
+    engine::WindowOptions w;
+    w.visible = false;
+    w.vsync = false;
+    std::unique_ptr<engine::Window> window;
+    try {
+        window = engine::Window::Open(e, w);
+    } catch (const engine::WindowError& error) {
+        state.SkipWithError(error.what());
+        return;
+    }
+    const float length = float(state.range(0));
+    BuildRoad(e, length);
+    for (int i = 0; i < 20; ++i)
+        BuildCar(e, {float(i % 3) * 3.f - 3.f, 0, length - 400.f + float(i) * 15.f},
+                 {0.2f + 0.04f * float(i), 0.3f, 0.9f - 0.04f * float(i), 1});
+    engine::SceneObject* eye = e.CreateObject("Main Camera");
+    eye->SetTag("MainCamera");
+    eye->GetTransform().SetLocalPosition({0, 4, length - 420.f});
+    eye->GetTransform().SetLocalEulerAngles({10, 0, 0});
+    eye->AddComponent<engine::Camera>()->farClipPlane = 400;
+    e.CreateObject("Sun")->AddComponent<engine::Light>()->GetTransform().SetLocalEulerAngles({50, 30, 0});
+    engine::SceneObject* hud = e.CreateObject("Hud");
+    hud->AddComponent<engine::RectTransform>();
+    hud->AddComponent<engine::Canvas>();
+    engine::Text* distance = nullptr;
+    for (int i = 0; i < 3; ++i) {
+        engine::SceneObject* o = e.CreateObject("Label", hud);
+        auto* rt = o->AddComponent<engine::RectTransform>();
+        rt->anchoredPosition = {-400.f + 400.f * float(i), 320};
+        rt->sizeDelta = {300, 50};
+        o->AddComponent<engine::Image>()->color = {0, 0, 0, 0.4f};
+        engine::SceneObject* t = e.CreateObject("Text", o);
+        t->AddComponent<engine::RectTransform>()->SetStretch();
+        distance = t->AddComponent<engine::Text>();
+        distance->fontSize = 28;
+        distance->text = "距离 0 m";
+    }
+    e.Frame(1.0 / 60);
+    int frame = 0;
+    for (auto _ : state) {
+        distance->text = "距离 " + std::to_string(frame++ / 6) + " m";  // a HUD figure that changes
+        e.Frame(1.0 / 60);
+        window->Draw();
+        window->Present();
+    }
+    const auto& stats = window->Stats();
+    state.counters["draw_calls"] = stats.drawCalls;
+    state.counters["meshes_drawn"] = double(stats.meshInstances);
+    state.counters["renderers"] = double(engine::MeshRenderer::AllRenderers().size());
+    state.counters["culled"] = double(stats.culled);
+    state.SetLabel(window->RendererName());
+}
+BENCHMARK(BM_DrawRace)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
