@@ -9,6 +9,7 @@
 #include "frame/Procedures/ProcedureLaunch.h"
 #include "frame/Procedures/ProcedurePreloadLaunchRes.h"
 #include "frame/UI/UITypes.h"
+#include "game/CarTypes.h"
 #include "game/RaceTypes.h"
 #include "framework/FrameworkTypes.h"
 #include "online/AppJsonHelper.h"
@@ -23,6 +24,7 @@ void RegisterApplicationTypes() {
     RegisterDataRowTypes();
     RegisterUITypes();
     RegisterFormTypes();
+    RegisterCarTypes();
     RegisterRaceTypes();
     AppJsonHelper::Register();
     auto& r = engine::TypeRegistry::Instance();

@@ -1,0 +1,158 @@
+// The crash rules of the player car on the Track fixture: rams of traffic, contacts with the road and loose
+// wheels, and the health from the upgrade list. The exact speed limits (2.0 for a ram, 10.0 for a road contact)
+// are shown with collisions handed to the car directly.
+#include "game/FrontCrash.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/AudioSource.h"
+#include "engine/Physics/Collision.h"
+#include "engine/UI/Slider.h"
+#include "game/CameraFollow.h"
+#include "game/CameraShake.h"
+#include "game/ScoreManager.h"
+#include "game/TrafficHealth.h"
+#include "menus/PauseMenu.h"
+#include "CarTestSupport.h"
+
+namespace {
+
+using cartest::RaceWorld;
+
+class CrashRace {
+public:
+    // The Track with a HUD (health slider), the camera rig and the pause menu, at a difficulty.
+    void Start(int difficulty, int healthLevel = 0) {
+        SavedProgress::Set(SavedProgress::Difficulty, difficulty);
+        SavedProgress::Set(SavedProgress::HealthUpgrade, 0, healthLevel);
+        SavedProgress::Set(SavedProgress::TotalCoins, 0);
+        world.Load("Track");
+        engine::SceneObject* hudObject = world.engine.CreateObject("HUD");
+        hudObject->SetActive(false);
+        hud = hudObject->AddComponent<ScoreManager>();
+        hud->playerHealthSlider = world.engine.CreateObject("HealthSlider", hudObject)->AddComponent<engine::Slider>();
+        hudObject->SetActive(true);
+        follow = world.engine.CreateObject("Rig")->AddComponent<CameraFollow>();
+        shake = world.engine.Find("MainCamera")->AddComponent<CameraShake>();
+        pause = world.engine.CreateObject("Pause")->AddComponent<PauseMenu>();
+        crash = world.PlayerComponent<FrontCrash>();
+        ASSERT_NE(crash, nullptr);
+        world.Run(1);
+    }
+
+    engine::SceneObject* Traffic(const std::string& path, float z) { return world.Spawn(path, {0.f, 0.3f, z}); }
+
+    // Runs until the predicate holds (checked after every frame) or the game time is over; answers whether it did.
+    template <class P>
+    bool RunUntil(P predicate, double seconds) {
+        const double until = world.Now() + seconds;
+        while (world.Now() < until) {
+            world.Run(1);
+            if (predicate()) return true;
+        }
+        return false;
+    }
+
+    int Count(const std::string& name) const {
+        int n = 0;
+        world.engine.ForEachLiveObject([&](engine::SceneObject& o) { n += o.Name() == name && !o.IsDestroying(); });
+        return n;
+    }
+    bool Dead() const { return !world.Player() || world.Player()->IsDestroying(); }
+    float CanvasVolume() const { return world.engine.Find("Canvas")->GetComponent<engine::AudioSource>()->volume; }
+
+    // A collision of the car with that object as the other side.
+    engine::Collision Hit(engine::SceneObject* other, const glm::vec3& relativeVelocity, int contacts = 1) {
+        engine::Collision c;
+        c.collider = other->GetComponent<engine::Collider>();
+        c.gameObject = other;
+        c.rigidbody = other->GetComponent<engine::Rigidbody>();
+        c.relativeVelocity = relativeVelocity;
+        for (int i = 0; i < contacts; ++i)
+            c.contacts.push_back({other->GetTransform().Position() + glm::vec3(0, 0.8f, -2.f + 0.2f * i), {0, 0, -1},
+                                  nullptr, c.collider, 0.f});
+        return c;
+    }
+
+    RaceWorld world;
+    ScoreManager* hud = nullptr;
+    CameraFollow* follow = nullptr;
+    CameraShake* shake = nullptr;
+    PauseMenu* pause = nullptr;
+    FrontCrash* crash = nullptr;
+};
+
+class FrontCrashTest : public ::testing::Test, public CrashRace {};
+
+TEST_F(FrontCrashTest, StartHealthComesFromTheSavedUpgradeLevel) {
+    Start(1, 3);
+    EXPECT_EQ(crash->totalHealth, crash->healthUpgrade.at(3));
+    EXPECT_EQ(crash->totalHealthTemp, crash->healthUpgrade.at(3));
+    EXPECT_FLOAT_EQ(hud->playerHealthSlider->MaxValue(), float(crash->healthUpgrade.at(3)));
+    EXPECT_FLOAT_EQ(hud->playerHealthSlider->Value(), float(crash->healthUpgrade.at(3)));
+    EXPECT_EQ(crash->difficulty, 1);
+    EXPECT_EQ(crash->manager.Get(), hud);
+    EXPECT_EQ(crash->shake.Get(), shake);
+    crash->totalHealth = 20;
+    crash->ChargeHealth();
+    EXPECT_EQ(crash->totalHealth, crash->healthUpgrade.at(3));
+    EXPECT_FLOAT_EQ(hud->playerHealthSlider->Value(), float(crash->healthUpgrade.at(3)));
+}
+
+TEST_F(FrontCrashTest, RamAtTwoOrLessOnlyPlaysTheSound) {
+    Start(3);
+    engine::SceneObject* other = Traffic("Cars/TrafficCar1", 30.f);
+    auto* traffic = other->GetComponent<TrafficHealth>();
+    world.Run(1);
+    shake->rotateZ = shake->ShakeY = 0.f;
+    crash->OnCollisionEnter(Hit(other, {0, 0, 2.0f}, 3));
+    EXPECT_TRUE(crash->crashSound->IsPlaying());
+    EXPECT_EQ(traffic->totalHealth, 100);
+    EXPECT_EQ(crash->totalHealth, 100);
+    EXPECT_EQ(Count("CrashSparks(Clone)"), 0);
+    EXPECT_FLOAT_EQ(shake->rotateZ, 0.f);
+    // Just above: every consequence, sparks at no more than particleCount of the contacts.
+    crash->OnCollisionEnter(Hit(other, {0, 0, 2.01f}, 3));
+    EXPECT_EQ(traffic->totalHealth, 70);
+    EXPECT_EQ(crash->totalHealth, 90);
+    EXPECT_EQ(Count("CrashSparks(Clone)"), 2);
+    EXPECT_FLOAT_EQ(shake->rotateZ, 14.f);
+    EXPECT_FLOAT_EQ(shake->ShakeY, 4.f);
+}
+
+TEST_F(FrontCrashTest, ARamThatWrecksTheTrafficAndEmptiesTheHealthDoesBoth) {
+    Start(3);
+    engine::SceneObject* other = Traffic("Cars/TrafficCar1", 30.f);
+    world.Run(1);
+    other->GetComponent<TrafficHealth>()->totalHealth = 10;
+    crash->totalHealth = 10;
+    crash->OnCollisionEnter(Hit(other, {0, 0, 8.f}));
+    EXPECT_TRUE(other->IsDestroying());
+    EXPECT_EQ(SavedProgress::Get(SavedProgress::TotalCoins), 30);
+    EXPECT_TRUE(Dead());
+    EXPECT_TRUE(hud->IsRoutineRunning("Finished"));
+}
+
+// The road rule adds the contact's relative speed and the car's own speed: below 10 wrecks, 10 does not.
+TEST_F(FrontCrashTest, RoadContactLimitIsACombinedSpeedOfTen) {
+    Start(1);
+    engine::SceneObject* road = world.engine.Find("Ground");
+    world.Run(2);
+    crash->rigid->SetVelocity({0.f, 0.f, 4.f});
+    crash->OnCollisionEnter(Hit(road, {0.f, 6.f, 0.f}));
+    EXPECT_FALSE(Dead());
+    EXPECT_TRUE(crash->crashSound->IsPlaying());
+    crash->OnCollisionEnter(Hit(road, {0.f, 5.99f, 0.f}));
+    EXPECT_TRUE(Dead());
+    EXPECT_TRUE(follow->isFinished);
+}
+
+TEST_F(FrontCrashTest, ALooseWheelIsRemovedOnContact) {
+    Start(1);
+    engine::SceneObject* wheel = world.Box("LooseWheel", "Wheel", {0.f, 0.4f, 30.f}, {0.3f, 0.7f, 0.7f}, 0.5f);
+    crash->OnCollisionEnter(Hit(wheel, {0, 0, 12.f}));
+    EXPECT_TRUE(wheel->IsDestroying());
+    EXPECT_FALSE(Dead());
+}
+
+}  // namespace
