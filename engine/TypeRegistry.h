@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -229,8 +230,14 @@ struct FieldCodec<std::vector<E>> {
 
 // ---- method arguments ---------------------------------------------------------------------------------------
 
+template <class T>
+struct IsOptionalArgument : std::false_type {};
+template <class T>
+struct IsOptionalArgument<std::optional<T>> : std::true_type {};
+
+// bool, numbers, strings, and std::optional of those (JSON null: none).
 template <class A>
-A ArgumentFromJson(const nlohmann::json& j, size_t index) {
+std::decay_t<A> ArgumentFromJson(const nlohmann::json& j, size_t index) {
     using D = std::decay_t<A>;
     auto fail = [&](const char* expected) {
         return FieldError("argument " + std::to_string(index + 1) + ": expected " + expected + ", got " + JsonTypeName(j));
@@ -247,6 +254,9 @@ A ArgumentFromJson(const nlohmann::json& j, size_t index) {
     } else if constexpr (std::is_same_v<D, std::string>) {
         if (!j.is_string()) throw fail("a string");
         return j.get<std::string>();
+    } else if constexpr (IsOptionalArgument<D>::value) {
+        if (j.is_null()) return D{};
+        return D{ArgumentFromJson<typename D::value_type>(j, index)};
     } else {
         static_assert(sizeof(D) == 0, "unsupported argument type for a method called by name");
     }

@@ -4,7 +4,10 @@
 
 #include <glm/gtc/epsilon.hpp>
 
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "EngineTestSupport.h"
 
@@ -123,6 +126,31 @@ TEST_F(FindTest, MethodsCalledWithJsonArguments) {
         }
     }
     EXPECT_EQ(r->counted, 3);
+}
+
+// Text parameters taken by reference, and optional ones that JSON null leaves empty.
+struct TextTaker : engine::Component {
+    std::vector<std::string> got;
+    void Take(const std::string& text) { got.push_back(text); }
+    void Maybe(const std::optional<std::string>& text, std::optional<int> n) {
+        got.push_back(text.value_or("<none>") + "/" + (n ? std::to_string(*n) : "<none>"));
+    }
+};
+
+TEST_F(FindTest, MethodsTakeTextsByReferenceAndOptionalArguments) {
+    engine::TypeRegistry::Instance().Add<TextTaker>("test.TextTaker").Method("Take", &TextTaker::Take).Method("Maybe", &TextTaker::Maybe);
+    SceneObject* object = engine.CreateObject("Taker");
+    auto* taker = object->AddComponent<TextTaker>();
+    EXPECT_TRUE(object->SendMessage("Take", "a text long enough to live on the heap, not in the string itself"));
+    EXPECT_TRUE(object->CallMethod("Maybe", nlohmann::json::array({nullptr, 2})));
+    EXPECT_TRUE(object->CallMethod("Maybe", nlohmann::json::array({"x", nullptr})));
+    EXPECT_THAT(taker->got, ElementsAre("a text long enough to live on the heap, not in the string itself", "<none>/2", "x/<none>"));
+    try {
+        object->CallMethod("Maybe", nlohmann::json::array({3, 1}));
+        ADD_FAILURE() << "no error for a number as an optional text";
+    } catch (const engine::FieldError& e) {
+        EXPECT_STREQ(e.what(), "argument 1: expected a string, got an integer");
+    }
 }
 
 TEST_F(FindTest, MessagesThatReachNobodyAreLogged) {
