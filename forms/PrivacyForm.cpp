@@ -6,6 +6,7 @@
 #include "frame/Procedures/ProcedurePrivacy.h"
 #include "framework/FrameworkComponent.h"
 #include "framework/SettingComponent.h"
+#include "platform/AdComponent.h"
 
 namespace VeloraGame {
 
@@ -53,8 +54,12 @@ void PrivacyForm::OnBtnOkClick() {
 // Declining ends the game without storing anything, so the next start asks again.
 void PrivacyForm::OnBtnQuitClick() {
     PlayUISound(ClickSoundId);
-    // A native platform quits through the framework. Mini-game hosts are told apart, and quit, by the ad
-    // component; while GameEntry::Ad() is empty the platform counts as native.
+    // A mini-game host is asked to quit; a native application quits through the framework. Without an ad
+    // component the platform counts as native.
+    if (AdComponent* ad = GameEntry::Ad(); ad && ad->IsMiniGame()) {
+        ad->Quit();
+        return;
+    }
     framework::FrameworkRegistry::Shutdown(framework::ShutdownType::Quit);
 }
 

@@ -13,6 +13,7 @@
 #include "game/RaceTypes.h"
 #include "framework/FrameworkTypes.h"
 #include "online/AppJsonHelper.h"
+#include "platform/PlatformTypes.h"
 
 namespace VeloraGame {
 
@@ -27,6 +28,7 @@ void RegisterApplicationTypes() {
     RegisterCarTypes();
     RegisterRaceTypes();
     AppJsonHelper::Register();
+    RegisterPlatformTypes();
     auto& r = engine::TypeRegistry::Instance();
     r.Add<GameEntry>("VeloraGame.GameEntry");
     r.Add<BuiltinDataComponent>("VeloraGame.BuiltinDataComponent")

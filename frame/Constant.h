@@ -65,6 +65,37 @@ struct Constant {
     };
 
     struct Url {};
+
+    // The names of the host's methods that the Android bridge calls. Two differ from the operation they serve:
+    // ContactCustomerService is "ShowContact" and LoopAd is "SetLoopAdState".
+    struct AdMethodName {
+        static constexpr std::string_view GetAppType = "GetAppType";
+        static constexpr std::string_view AllowLumoQuit = "AllowLumoQuit";
+        static constexpr std::string_view Login = "Login";
+        static constexpr std::string_view InitAdSdkAtFirst = "InitAdSdkAtFirst";
+        static constexpr std::string_view ShowSplashAd = "ShowSplashAd";
+        static constexpr std::string_view ShowFullScreenAd = "ShowFullScreenAd";
+        static constexpr std::string_view ShowRewardedVideoAd = "ShowRewardedVideoAd";
+        static constexpr std::string_view ShowInterstitialAd = "ShowInterstitialAd";
+        static constexpr std::string_view HideInterstitialAd = "HideInterstitialAd";
+        static constexpr std::string_view ShowInterstitialVideoAd = "ShowInterstitialVideoAd";
+        static constexpr std::string_view ShowNativeAd = "ShowNativeAd";
+        static constexpr std::string_view HideNativeAd = "HideNativeAd";
+        static constexpr std::string_view ShowNativeIconAd = "ShowNativeIconAd";
+        static constexpr std::string_view ShowBannerAd = "ShowBannerAd";
+        static constexpr std::string_view HideBannerAd = "HideBannerAd";
+        static constexpr std::string_view MoreWonderful = "MoreWonderful";
+        static constexpr std::string_view ContactCustomerService = "ShowContact";
+        static constexpr std::string_view PrivacyPolicy = "PrivacyPolicy";
+        static constexpr std::string_view Pay = "Pay";
+        static constexpr std::string_view Replenishment = "Replenishment";
+        static constexpr std::string_view GetAppLanguage = "GetAppLanguage";
+        static constexpr std::string_view Quit = "Quit";
+        static constexpr std::string_view MoreWonderfulAllowed = "MoreWonderfulAllowed";
+        static constexpr std::string_view IsTimeEnable = "IsTimeEnable";
+        static constexpr std::string_view ShowToast = "ShowToast";
+        static constexpr std::string_view LoopAd = "SetLoopAdState";
+    };
 };
 
 }  // namespace VeloraGame

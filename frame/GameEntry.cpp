@@ -14,6 +14,7 @@
 #include "framework/SettingComponent.h"
 #include "framework/SoundComponent.h"
 #include "framework/UI/UIComponent.h"
+#include "platform/AdComponent.h"
 
 namespace VeloraGame {
 
@@ -60,7 +61,7 @@ void GameEntry::Start() {
     Fill(s_BuiltinData);
     Empty(s_Heartbeat);
     Empty(s_Switch);
-    Empty(s_Ad);
+    Fill(s_Ad);
 }
 
 }  // namespace VeloraGame
