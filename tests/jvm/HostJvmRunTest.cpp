@@ -49,6 +49,43 @@ TEST_F(HostJvmRunTest, TheHostClassBecomesTheGamesHost) {
     EXPECT_TRUE(TraceHasLog("error", "velora.test.required is not yes"));
 }
 
+// Ad component operations called by the script reach the reference host through the Android platform; the trace
+// shows each host call and the events of the host's answers.
+TEST_F(HostJvmRunTest, ThePlatformsHostCallsGoThroughTheJvm) {
+    // Without the test switches, every outcome comes from the host alone.
+    auto build = nlohmann::json::parse(e2e::ReadFile(VELORA_SOURCE_DIR "/config/BuildInfo.json"));
+    build["TestMode"] = false;
+    build["SimAd"] = false;
+    e2e::WriteFile(dir / "BuildInfo.json", build.dump());
+    e2e::WriteFile(dir / "script.jsonl",
+                   R"({"at": 0.2, "call": ["VeloraGame.AdComponent", "ShowRewardedVideoAd", "GetFreeCoin"]})" "\n"
+                   R"({"at": 0.2, "call": ["VeloraGame.AdComponent", "Pay", 6, "p1", "n", "d"]})" "\n"
+                   R"({"at": 0.3, "call": ["VeloraGame.AdComponent", "ShowBannerAd", true]})" "\n");
+    auto r = RunVelora(Args({"--host-jvm", jvmtest::kHostJar, "--host-class", jvmtest::kReferenceHost, "--build-info",
+                             (dir / "BuildInfo.json").string(), "--script", (dir / "script.jsonl").string(),
+                             "--host-jvm-option", "-Dvelora.host.fail=ShowBannerAd", "--frames", "40"}),
+                       dir);
+    ASSERT_EQ(r.Code(), 0) << r.Describe();
+    std::vector<std::string> host, events;
+    for (auto line : ReadTrace(dir / "trace.jsonl")) {
+        const std::string type = line.value("type", "");
+        for (const char* common : {"t", "frame", "type"}) line.erase(common);
+        if (type == "host") host.push_back(line.dump());
+        if (type == "event" && line.value("class", "").find("LoadDataTable") == std::string::npos) events.push_back(line.dump());
+    }
+    EXPECT_THAT(host, ::testing::ElementsAre(R"({"args":"|GetFreeCoin","method":"ShowRewardedVideoAd","ok":true})",
+                                             R"({"args":"|6|p1|n|d","method":"Pay","ok":true})",
+                                             R"({"args":"|True","method":"ShowBannerAd","ok":false})"));
+    EXPECT_THAT(events, ::testing::UnorderedElementsAre(
+                            R"({"class":"RewardedVideoAdEventArgs","fields":{"Args":"GetFreeCoin","IsSuccess":true}})",
+                            R"({"class":"PaymentEndEventArgs","fields":{"IsSuccess":true,"PayId":"p1"}})"));
+    EXPECT_TRUE(TraceHasLog("warning", "调用Android层参数为【|True】的方法【ShowBannerAd】时发生错误：java.lang.IllegalStateException: "
+                                       "ReferenceHost.ShowBannerAd fails as velora.host.fail asks,使用默认返回值:False"));
+    // The host's own account of the calls.
+    EXPECT_THAT(r.err, HasSubstr("ReferenceHost: Pay(6, \"p1\", \"n\", \"d\")"));
+    EXPECT_THAT(r.err, HasSubstr("ReferenceHost:   sends Corvane.OnRewardedVideoAdSuccess(\"GetFreeCoin\")"));
+}
+
 TEST_F(HostJvmRunTest, StartUpFailuresEndTheRunWithCodeOne) {
     struct Case {
         std::vector<std::string> args;
