@@ -12,6 +12,7 @@
 #include "engine/Engine.h"
 #include "engine/Host/JniHost.h"
 #include "engine/Log.h"
+#include "engine/Physics/BulletPhysics.h"
 #include "engine/Preferences.h"
 #include "engine/Trace.h"
 #include "engine/UI/RectTransform.h"
@@ -354,6 +355,7 @@ int RunGame(const RunnerOptions& options, FrontEnd* frontEnd) {
     {
         VeloraGame::RegisterApplicationTypes();
         engine::Engine engine({AssetsDir(), options.dataDir, {ConfigDir(), AssetsDir()}, PackageFile()});
+        engine.SetPhysics(std::make_unique<engine::BulletPhysics>(engine));
         engine.Prefs().SetObserver([](const engine::Preferences::Change& c) {
             if (!engine::Trace::Enabled()) return;
             nlohmann::json fields{{"op", std::string(c.op)}, {"key", std::string(c.key)}};

@@ -113,6 +113,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
             if (parentScale[i] != 0.f) worldScale[i] /= parentScale[i];
         m_transform.SetLocalScale(worldScale);
     }
+    m_transform.Touch();  // the world pose follows the new parent
     // Moving between live and non-live holders, or under an inactive parent, changes what runs.
     bool nowActive = ActiveInHierarchy();
     bool nowLive = IsLive();

@@ -69,11 +69,19 @@ glm::vec3 Transform::LossyScale() const {
 void Transform::SetPosition(const glm::vec3& world) {
     Transform* p = Parent();
     m_localPosition = p ? p->InverseTransformPoint(world) : world;
+    Touch();
 }
 
 void Transform::SetRotation(const glm::quat& world) {
     Transform* p = Parent();
     m_localRotation = glm::normalize(p ? glm::inverse(p->Rotation()) * world : world);
+    Touch();
+}
+
+std::uint64_t Transform::WorldChangeStamp() const {
+    std::uint64_t stamp = m_stamp;
+    for (const Transform* p = Parent(); p; p = p->Parent()) stamp = p->m_stamp > stamp ? p->m_stamp : stamp;
+    return stamp;
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
@@ -91,9 +99,10 @@ void Transform::Translate(const glm::vec3& delta, Space space) {
 
 void Transform::Rotate(const glm::vec3& degrees, Space space) {
     glm::quat r = EulerToQuat(degrees);
-    if (space == Space::Self)
+    if (space == Space::Self) {
         m_localRotation = glm::normalize(m_localRotation * r);
-    else
+        Touch();
+    } else
         SetRotation(r * Rotation());
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Position, rotation and scale of a scene object, local to its parent.
 // Conventions: left-handed, +Z forward, +Y up, +X right; Euler angles in degrees applied Z, then X, then Y.
+#include <cstdint>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -23,11 +25,11 @@ public:
     const glm::vec3& LocalPosition() const { return m_localPosition; }
     const glm::quat& LocalRotation() const { return m_localRotation; }
     const glm::vec3& LocalScale() const { return m_localScale; }
-    void SetLocalPosition(const glm::vec3& p) { m_localPosition = p; }
-    void SetLocalRotation(const glm::quat& q) { m_localRotation = glm::normalize(q); }
-    void SetLocalScale(const glm::vec3& s) { m_localScale = s; }
+    void SetLocalPosition(const glm::vec3& p) { m_localPosition = p, Touch(); }
+    void SetLocalRotation(const glm::quat& q) { m_localRotation = glm::normalize(q), Touch(); }
+    void SetLocalScale(const glm::vec3& s) { m_localScale = s, Touch(); }
     glm::vec3 LocalEulerAngles() const { return QuatToEuler(m_localRotation); }
-    void SetLocalEulerAngles(const glm::vec3& degrees) { m_localRotation = EulerToQuat(degrees); }
+    void SetLocalEulerAngles(const glm::vec3& degrees) { m_localRotation = EulerToQuat(degrees), Touch(); }
 
     glm::vec3 Position() const;
     glm::quat Rotation() const;
@@ -55,11 +57,20 @@ public:
     void Rotate(const glm::vec3& degrees, Space space = Space::Self);
     void LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp = glm::vec3(0, 1, 0));
 
+    // Change stamps: every change of a local pose or scale (and every change of parent) takes the next number of
+    // one engine-wide count. WorldChangeStamp is the newest along the parent chain, so it moves whenever the world
+    // pose may have moved; whoever mirrors the pose (the physics world) compares it with the one it last saw.
+    std::uint64_t ChangeStamp() const { return m_stamp; }
+    std::uint64_t WorldChangeStamp() const;
+    void Touch() { m_stamp = ++s_stamps; }
+
 private:
+    static inline std::uint64_t s_stamps = 0;
     SceneObject& m_owner;
     glm::vec3 m_localPosition{0.f};
     glm::quat m_localRotation{1.f, 0.f, 0.f, 0.f};
     glm::vec3 m_localScale{1.f};
+    std::uint64_t m_stamp = 0;
 };
 
 }  // namespace engine

@@ -1,13 +1,13 @@
 #include "engine/Physics/BulletPhysics.h"
 
+#include "engine/Physics/PhysicsWorld.h"
+
 namespace engine {
 
-struct PhysicsWorld {
-    glm::vec3 gravity{0.f, -9.81f, 0.f};
-    float sleepDistance = 60.f;
-};
+BulletPhysics::BulletPhysics(Engine& engine) : m_world(std::make_unique<PhysicsWorld>(engine)) {
+    m_world->RegisterLiveComponents();
+}
 
-BulletPhysics::BulletPhysics(Engine&) : m_world(std::make_unique<PhysicsWorld>()) {}
 BulletPhysics::~BulletPhysics() = default;
 
 BulletPhysics* BulletPhysics::Current() {
@@ -15,21 +15,47 @@ BulletPhysics* BulletPhysics::Current() {
     return e ? dynamic_cast<BulletPhysics*>(e->Physics()) : nullptr;
 }
 
-void BulletPhysics::Step(float) {}
+void BulletPhysics::Step(float dt) { m_world->Step(dt); }
+
 glm::vec3 BulletPhysics::Gravity() const { return m_world->gravity; }
-void BulletPhysics::SetGravity(const glm::vec3& g) { m_world->gravity = g; }
+
+void BulletPhysics::SetGravity(const glm::vec3& g) {
+    m_world->gravity = g;
+    m_world->world.setGravity(ToBt(g));
+    for (auto* list : {&m_world->active, &m_world->parked})
+        for (auto& a : *list)
+            if (a->rigid && a->useGravity && !a->kinematic) a->rigid->setGravity(ToBt(g));
+}
 
 std::optional<RaycastHit> BulletPhysics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                                  bool hitTriggers) {
     RaycastHit hit;
-    if (!Raycast(origin, direction, maxDistance, hit, hitTriggers)) return std::nullopt;
+    if (!m_world->Raycast(origin, direction, maxDistance, hit, hitTriggers)) return std::nullopt;
     return hit;
 }
-bool BulletPhysics::Raycast(const glm::vec3&, const glm::vec3&, float, RaycastHit&, bool) { return false; }
+
+bool BulletPhysics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
+                            bool hitTriggers) {
+    return m_world->Raycast(origin, direction, maxDistance, hit, hitTriggers);
+}
 
 void BulletPhysics::SetSleepDistance(float d) { m_world->sleepDistance = d; }
 float BulletPhysics::SleepDistance() const { return m_world->sleepDistance; }
-BulletPhysics::Stats BulletPhysics::GetStats() const { return {}; }
+
+BulletPhysics::Stats BulletPhysics::GetStats() const {
+    Stats s;
+    for (auto& a : m_world->active) {
+        if (!a->inWorld) continue;
+        switch (a->kind) {
+            case PhysicsActor::Kind::Body: ++s.bodies, s.vehicles += a->vehicle ? 1 : 0; break;
+            case PhysicsActor::Kind::Static: ++s.statics; break;
+            case PhysicsActor::Kind::Trigger: ++s.triggers; break;
+        }
+    }
+    s.parked = int(m_world->parked.size());
+    s.manifolds = m_world->lastManifolds;
+    return s;
+}
 
 std::optional<RaycastHit> PhysicsRaycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                          bool hitTriggers) {

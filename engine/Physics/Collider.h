@@ -20,6 +20,8 @@ public:
     bool isTrigger = false;
     glm::vec3 center{0.f};  // in the object's local space
 
+    ~Collider() override;
+
     // The body this collider belongs to: a Rigidbody on its object or the nearest above it; null when static.
     Rigidbody* AttachedRigidbody() const;
 

@@ -25,6 +25,8 @@ public:
     bool useGravity = true;
     bool isKinematic = false;  // moved only by its Transform (and MovePosition/MoveRotation), never by forces
 
+    ~Rigidbody() override;
+
     void OnEnable() override;
     void OnDisable() override;
 

@@ -29,6 +29,8 @@ public:
     float motorTorque = 0.f;  // newton-metres
     float brakeTorque = 0.f;  // newton-metres
 
+    ~WheelCollider() override;
+
     void OnEnable() override;
     void OnDisable() override;
 
