@@ -406,7 +406,7 @@ void PhysicsWorld::BuildSingle(PhysicsActor& a) {
     if (!box) return;
     const Transform& t = a.object->GetTransform();
     a.shape = MakeBox(HalfExtents(*box, *a.object));
-    a.built.push_back({box->center, box->size});
+    a.built.push_back({box, box->center, box->size});
     a.builtScale = t.LossyScale();
     std::unique_ptr<btCollisionObject> co;
     if (a.kind == PhysicsActor::Kind::Trigger) {
@@ -468,7 +468,7 @@ void PhysicsWorld::BuildBody(PhysicsActor& a) {
         totalVolume += p.volume;
         parts.push_back(p);
         kept.push_back(c);
-        a.built.push_back({box->center, box->size});
+        a.built.push_back({box, box->center, box->size});
     }
     a.parts = kept;
     if (!rb.m_centerOfMassSet) {
@@ -620,12 +620,11 @@ void PhysicsWorld::ApplySettings(PhysicsActor& a) {
 
 bool PhysicsWorld::CollidersChanged(const PhysicsActor& a) const {
     if (a.parts.size() != a.built.size()) return true;
+    const bool trigger = a.kind == PhysicsActor::Kind::Trigger;
     for (size_t i = 0; i < a.parts.size(); ++i) {
-        const Collider* c = a.parts[i];
-        if (!c) return true;
-        auto* box = dynamic_cast<const BoxCollider*>(c);
-        if (!box || box->center != a.built[i].center || box->size != a.built[i].size) return true;
-        if (c->isTrigger != (a.kind == PhysicsActor::Kind::Trigger)) return true;
+        const PhysicsActor::PartBuilt& b = a.built[i];
+        if (a.parts[i] != b.box || b.box->center != b.center || b.box->size != b.size || b.box->isTrigger != trigger)
+            return true;
     }
     return false;
 }
@@ -733,7 +732,7 @@ void PhysicsWorld::PreStep(PhysicsActor& a, float dt) {
         }
         // The wheels push before Bullet integrates (rather than as its action after), so that the velocity read
         // after a step is the body's own: a car resting on its springs reads zero, not the springs' last push.
-        a.vehicle->updateVehicle(dt);
+        if (a.rigid->isActive()) a.vehicle->updateVehicle(dt);
     }
 }
 
@@ -795,13 +794,13 @@ bool PhysicsWorld::Alive(const Collider* c) const {
 }
 
 void PhysicsWorld::GatherEvents() {
+    // The collider pairs with contact points, each with its manifold. A manifold holds one pair of collision
+    // objects, so a pair of colliders is found in one manifold only (several pairs share one for compounds).
     m_touches.clear();
-    m_touchIndex.clear();
-    m_events.clear();
     const int count = dispatcher.getNumManifolds();
     lastManifolds = count;
     for (int m = 0; m < count; ++m) {
-        btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+        const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
         const int points = manifold->getNumContacts();
         if (points == 0) continue;
         auto* actor0 = static_cast<PhysicsActor*>(manifold->getBody0()->getUserPointer());
@@ -810,34 +809,26 @@ void PhysicsWorld::GatherEvents() {
         const bool trigger = actor0->kind == PhysicsActor::Kind::Trigger || actor1->kind == PhysicsActor::Kind::Trigger;
         if (!trigger && (!manifold->getBody0()->hasContactResponse() || !manifold->getBody1()->hasContactResponse()))
             continue;
+        const size_t first = m_touches.size();
         for (int j = 0; j < points; ++j) {
             const btManifoldPoint& pt = manifold->getContactPoint(j);
             Collider* c0 = PartOf(*actor0, pt.m_index0);
             Collider* c1 = PartOf(*actor1, pt.m_index1);
-            if (!c0 || !c1 || c0 == c1) continue;
+            if (!c0 || !c1) continue;
             const std::uint64_t key = PairKey(c0->m_physicsId, c1->m_physicsId);
-            auto [it, added] = m_touchIndex.try_emplace(key, m_touches.size());
-            if (added) m_touches.push_back({key, c0, c1, actor0, actor1, false, SIZE_MAX});
-            Touch& touch = m_touches[it->second];
-            const bool touching = pt.getDistance() <= (trigger ? 0.f : kTouching);
-            touch.touching = touch.touching || touching;
-            if (!touching || trigger) continue;
-            // Contact points, seen from touch.a: the normal points from b towards a.
-            if (touch.event == SIZE_MAX) {
-                touch.event = m_events.size();
-                m_events.push_back({});
+            Touch* touch = nullptr;
+            for (size_t t = first; t < m_touches.size() && !touch; ++t)
+                if (m_touches[t].key == key) touch = &m_touches[t];
+            if (!touch) {
+                m_touches.push_back({key, c0, c1, actor0, actor1, false, manifold});
+                touch = &m_touches.back();
             }
-            auto& contacts = m_events[touch.event].contacts;
-            if (contacts.size() >= kMaxContacts) continue;
-            const bool same = touch.a == c0;
-            glm::vec3 normal = ToGlm(pt.m_normalWorldOnB) * (same ? 1.f : -1.f);
-            glm::vec3 point = (ToGlm(pt.getPositionWorldOnA()) + ToGlm(pt.getPositionWorldOnB())) * 0.5f;
-            contacts.push_back({point, normal, touch.a, touch.b, pt.getDistance()});
+            touch->touching = touch->touching || pt.getDistance() <= (trigger ? 0.f : kTouching);
         }
     }
     // Begins: pairs touching for the first time since they came into contact range.
-    std::vector<Event> events;
-    for (Touch& touch : m_touches) {
+    m_events.clear();
+    for (const Touch& touch : m_touches) {
         auto velocity = [](const PhysicsActor* a) {
             return a->kind == PhysicsActor::Kind::Body ? a->preVelocity : glm::vec3(0.f);
         };
@@ -849,7 +840,6 @@ void PhysicsWorld::GatherEvents() {
         if (!touch.touching || state.fired) continue;
         state.fired = true;
         Event e;
-        if (touch.event != SIZE_MAX) e.contacts = std::move(m_events[touch.event].contacts);
         e.a = touch.a;
         e.b = touch.b;
         e.actorA = touch.actorA;
@@ -858,9 +848,19 @@ void PhysicsWorld::GatherEvents() {
         // The speed they met at: Bullet may have slowed them a step early while they were within contact range.
         e.relativeVelocity = glm::length(state.firstRelativeVelocity) > glm::length(relative) ? state.firstRelativeVelocity
                                                                                              : relative;
-        events.push_back(std::move(e));
+        if (!e.trigger) {
+            // Contact points seen from a (the manifold's first body): the normal points from b towards a.
+            for (int j = 0; j < touch.manifold->getNumContacts() && e.contacts.size() < kMaxContacts; ++j) {
+                const btManifoldPoint& pt = touch.manifold->getContactPoint(j);
+                if (pt.getDistance() > kTouching || PartOf(*touch.actorA, pt.m_index0) != touch.a ||
+                    PartOf(*touch.actorB, pt.m_index1) != touch.b)
+                    continue;
+                glm::vec3 point = (ToGlm(pt.getPositionWorldOnA()) + ToGlm(pt.getPositionWorldOnB())) * 0.5f;
+                e.contacts.push_back({point, ToGlm(pt.m_normalWorldOnB), touch.a, touch.b, pt.getDistance()});
+            }
+        }
+        m_events.push_back(std::move(e));
     }
-    m_events = std::move(events);
     for (auto it = m_pairs.begin(); it != m_pairs.end();)
         it = it->second.seen == m_step ? std::next(it) : m_pairs.erase(it);
 }

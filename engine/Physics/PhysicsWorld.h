@@ -44,6 +44,7 @@ struct PhysicsActor {
     // The colliders making the shape; for a body, by compound child index (null: left since the last build).
     std::vector<Collider*> parts;
     struct PartBuilt {
+        const BoxCollider* box = nullptr;
         glm::vec3 center{0.f}, size{0.f};
     };
     std::vector<PartBuilt> built;  // the collider values each part was built with
@@ -140,7 +141,7 @@ private:
         PhysicsActor* actorA;
         PhysicsActor* actorB;
         bool touching;
-        size_t event;  // index in events while gathering contact points, or SIZE_MAX
+        const btPersistentManifold* manifold;  // a is on its first body, b on its second
     };
 
     PhysicsActor* OwnerBody(SceneObject* o) const;
@@ -186,7 +187,6 @@ private:
     char m_pendingMark = 0;  // its address marks a collider or wheel waiting for its entry
 
     std::unordered_map<std::uint64_t, PairState> m_pairs;
-    std::unordered_map<std::uint64_t, size_t> m_touchIndex;
     std::vector<Touch> m_touches;
     std::vector<Event> m_events;
     std::uint64_t m_step = 0;
