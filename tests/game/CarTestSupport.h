@@ -1,6 +1,6 @@
 #pragma once
 // A world for the race tests: an engine with the real Bullet physics over a small assets folder made for the
-// test run: the fixture scenes of tests/fixtures/cars ("Track": a long flat ground tagged "Road", a spawn point
+// test run: the fixture scenes of tests/fixtures/cars ("Track": a long flat ground of road tiles tagged "Road", a spawn point
 // with the shipped player cars, a main camera and a "Canvas" with a sound; "Garage": the same under the
 // garage's name) beside the shipped car, effect and sound folders. Frames are 1/60 s of real time, so at the
 // race's time scale of 2.0 a frame is 1/30 s of game time.

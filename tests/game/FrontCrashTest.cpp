@@ -1,9 +1,12 @@
-// The crash rules of the player car on the Track fixture: rams of traffic, contacts with the road and loose
-// wheels, and the health from the upgrade list. The exact speed limits (2.0 for a ram, 10.0 for a road contact)
-// are shown with collisions handed to the car directly.
+// The crash rules of the player car on the Track fixture with the real physics, by difficulty: rams of traffic,
+// trucks, the stall after three seconds, contacts with the road, loose wheels and the health from the upgrade
+// list. The exact speed limits (2.0 for a ram, 10.0 for a road contact) are shown with collisions handed to the
+// car directly, the rest with bodies that really meet.
 #include "game/FrontCrash.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "engine/AudioSource.h"
 #include "engine/Physics/Collision.h"
@@ -136,7 +139,7 @@ TEST_F(FrontCrashTest, ARamThatWrecksTheTrafficAndEmptiesTheHealthDoesBoth) {
 // The road rule adds the contact's relative speed and the car's own speed: below 10 wrecks, 10 does not.
 TEST_F(FrontCrashTest, RoadContactLimitIsACombinedSpeedOfTen) {
     Start(1);
-    engine::SceneObject* road = world.engine.Find("Ground");
+    engine::SceneObject* road = world.engine.Find("Ground/Tile0");
     world.Run(2);
     crash->rigid->SetVelocity({0.f, 0.f, 4.f});
     crash->OnCollisionEnter(Hit(road, {0.f, 6.f, 0.f}));
@@ -153,6 +156,81 @@ TEST_F(FrontCrashTest, ALooseWheelIsRemovedOnContact) {
     crash->OnCollisionEnter(Hit(wheel, {0, 0, 12.f}));
     EXPECT_TRUE(wheel->IsDestroying());
     EXPECT_FALSE(Dead());
+}
+
+// Ramming traffic always damages the traffic car; the player loses health only at difficulty 2 and 3.
+TEST(FrontCrashRam, DamageToThePlayerDependsOnTheDifficulty) {
+    struct Case {
+        int difficulty, playerHealthAfter;
+    };
+    for (Case c : {Case{0, 100}, Case{1, 100}, Case{2, 90}, Case{3, 90}}) {
+        SCOPED_TRACE(c.difficulty);
+        CrashRace f;
+        f.Start(c.difficulty);
+        auto* traffic = f.Traffic("Cars/TrafficCar1", 16.f)->GetComponent<TrafficHealth>();
+        ASSERT_TRUE(f.RunUntil([&] { return traffic->totalHealth != 100; }, 3.0)) << "no ram";
+        EXPECT_EQ(traffic->totalHealth, 70);
+        EXPECT_EQ(f.crash->totalHealth, c.playerHealthAfter);
+        EXPECT_FLOAT_EQ(f.hud->playerHealthSlider->Value(), float(c.playerHealthAfter));
+        EXPECT_GE(f.Count("CrashSparks(Clone)"), 1);
+        EXPECT_LE(f.Count("CrashSparks(Clone)"), f.crash->particleCount);
+        EXPECT_TRUE(f.crash->crashSound->IsPlaying());
+        EXPECT_FALSE(f.Dead());
+    }
+}
+
+
+TEST_F(FrontCrashTest, ATruckKillsEvenAtDifficultyZero) {
+    Start(0);
+    Traffic("Cars/Truck", 18.f);
+    ASSERT_TRUE(RunUntil([&] { return Dead(); }, 3.0));
+    EXPECT_TRUE(pause->isFinished);
+    EXPECT_TRUE(follow->isFinished);
+    EXPECT_TRUE(hud->IsRoutineRunning("Finished"));
+    EXPECT_FLOAT_EQ(CanvasVolume(), 0.f);
+    // The shake alternates its sign every frame from the amount the crash set.
+    EXPECT_FLOAT_EQ(std::abs(shake->rotateZ), 21.f);
+    EXPECT_FLOAT_EQ(std::abs(shake->ShakeY), 10.f);
+    world.Run(1);
+    EXPECT_EQ(world.Player(), nullptr);
+    EXPECT_EQ(Count("Racer1Wreck(Clone)"), 1);
+    EXPECT_EQ(Count("Explosion(Clone)"), 1);
+}
+
+
+TEST_F(FrontCrashTest, StandingStillIsAllowedForThreeSecondsThenKills) {
+    Start(1);
+    // A wall right in front: the car cannot get going.
+    world.Box("Wall", "Untagged", {0.f, 1.f, 3.f}, {6.f, 2.f, 1.f});
+    world.RunGameSeconds(2.9);
+    EXPECT_FALSE(Dead());
+    EXPECT_FALSE(crash->gameStarted);
+    EXPECT_LT(glm::length(crash->rigid->Velocity()), 1.f);
+    ASSERT_TRUE(RunUntil([&] { return Dead(); }, 0.3));
+    EXPECT_TRUE(pause->isFinished);
+    EXPECT_EQ(Count("Racer1Wreck(Clone)"), 1);
+}
+
+
+TEST_F(FrontCrashTest, ASlowRoadContactWrecksTheCar) {
+    Start(1);
+    world.Box("Barrier", "Road", {0.f, 1.f, 4.f}, {6.f, 2.f, 1.f});
+    ASSERT_TRUE(RunUntil([&] { return Dead(); }, 2.5));
+    EXPECT_TRUE(follow->isFinished);
+    EXPECT_TRUE(hud->IsRoutineRunning("Finished"));
+    EXPECT_FLOAT_EQ(CanvasVolume(), 0.f);
+    EXPECT_EQ(Count("Racer1Wreck(Clone)"), 1);
+    EXPECT_EQ(Count("Explosion(Clone)"), 1);
+}
+
+
+TEST_F(FrontCrashTest, AFastRoadContactOnlyPlaysTheSound) {
+    Start(1);
+    world.Box("Barrier", "Road", {0.f, 1.f, 24.f}, {6.f, 2.f, 1.f});
+    crash->rigid->SetVelocity({0.f, 0.f, 20.f});
+    ASSERT_TRUE(RunUntil([&] { return crash->crashSound->IsPlaying(); }, 2.0)) << "no contact";
+    EXPECT_FALSE(Dead());
+    EXPECT_FALSE(follow->isFinished);
 }
 
 }  // namespace

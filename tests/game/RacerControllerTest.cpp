@@ -1,13 +1,24 @@
-// The player car on the Track fixture: the spawn of the saved car.
+// The player car on the Track fixture with the real physics: the spawn, Simple mode's sideways slide and fixed
+// heading, Realistic mode's boost power limits and its indifference to the speed upgrade, and the garage.
 #include "game/RacerController.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "engine/Physics/WheelCollider.h"
+#include "engine/Render/Camera.h"
+#include "engine/Render/ParticleSystem.h"
+#include "game/FrontCrash.h"
 #include "CarTestSupport.h"
 
 namespace {
 
 using cartest::RaceWorld;
+
+float HeadingChange(const glm::quat& a, const glm::quat& b) {
+    return glm::degrees(2.f * std::acos(std::min(1.f, std::abs(glm::dot(glm::normalize(a), glm::normalize(b))))));
+}
 
 TEST(SpawnPoint, CreatesTheSavedCarAtItsPlace) {
     RaceWorld world;
@@ -19,6 +30,181 @@ TEST(SpawnPoint, CreatesTheSavedCarAtItsPlace) {
     EXPECT_EQ(world.engine.FindAllWithTag("Player").size(), 1u);
     const glm::vec3 at = world.engine.Find("Spawn")->GetTransform().Position();
     EXPECT_NEAR(glm::length(car->GetTransform().Position() - at), 0.f, 1e-5);
+}
+
+TEST(RacerControllerSimple, SlidesSidewaysAtFivePointThreeWhateverTheSteeringValue) {
+    for (float steer : {0.01f, 1.f, 7.f, -0.2f}) {
+        SCOPED_TRACE(steer);
+        RaceWorld world;
+        world.Load("Track");
+        auto* car = world.PlayerComponent<RacerController>();
+        ASSERT_NE(car, nullptr);
+        EXPECT_EQ(car->racerMode, RacerMode::Simple);
+        world.RunGameSeconds(1.0);  // settle on the suspension
+        const float x0 = car->GetTransform().Position().x;
+        car->steerInput = steer;
+        world.RunGameSeconds(1.0);
+        const float moved = car->GetTransform().Position().x - x0;
+        // The body's own sideways jiggle on its springs adds a few hundredths at most.
+        EXPECT_NEAR(moved, steer > 0 ? 5.3f : -5.3f, 0.05f);
+        EXPECT_GT(car->GetTransform().Position().z, 1.f);  // and it drives forward meanwhile
+    }
+}
+
+TEST(RacerControllerSimple, HeadingNeverTurnsEvenWhenACollisionSpinsTheBody) {
+    RaceWorld world;
+    world.Load("Track");
+    engine::Ref<RacerController> car = world.PlayerComponent<RacerController>();
+    ASSERT_NE(car.Get(), nullptr);
+    world.Run(1);
+    const glm::quat start = car->rotationTemp;
+    // A post in front of the left front corner: the off-centre hit spins the body.
+    world.Box("Post", "Untagged", {-1.4f, 0.8f, 12.f}, {1.6f, 1.4f, 1.f});
+    float largestSpin = 0.f;
+    for (int i = 0; i < 80; ++i) {
+        world.Run(1);
+        ASSERT_NE(car.Get(), nullptr) << "frame " << i;
+        largestSpin = std::max(largestSpin, glm::length(car->rigid->AngularVelocity()));
+        ASSERT_LT(HeadingChange(car->GetTransform().Rotation(), start), 0.01f) << "frame " << i;
+    }
+    EXPECT_GT(largestSpin, 0.5f) << "the post should have been hit";
+}
+
+TEST(RacerControllerSimple, BodyTiltsTowardsTheSteeringAndRightsItself) {
+    RaceWorld world;
+    world.Load("Track");
+    auto* car = world.PlayerComponent<RacerController>();
+    ASSERT_NE(car, nullptr);
+    world.Run(1);
+    car->steerInput = 1.f;
+    world.Run(20);
+    // Steering right leans the body towards a negative z component.
+    EXPECT_LT(car->carBody->GetTransform().Rotation().z, -1e-3f);
+    car->steerInput = 0.f;
+    world.Run(90);
+    EXPECT_NEAR(car->carBody->GetTransform().Rotation().z, 0.f, 1e-3f);
+}
+
+TEST(RacerControllerSimple, SpeedLevelChoosesTheDriveForceAndBoostDoublesIt) {
+    RaceWorld world;
+    SavedProgress::Set(SavedProgress::SpeedUpgrade, 0, 3);
+    world.Load("Track");
+    auto* car = world.PlayerComponent<RacerController>();
+    ASSERT_NE(car, nullptr);
+    EXPECT_FLOAT_EQ(car->moveSpeed, car->speedUpgrades.at(3));
+    world.Run(1);
+    EXPECT_FALSE(car->boostParticle1->emissionEnabled);
+    car->Boost = true;
+    world.Run(1);
+    EXPECT_TRUE(car->boostParticle1->emissionEnabled);
+    EXPECT_TRUE(car->boostParticle2->emissionEnabled);
+}
+
+// Realistic: with boost the motor torque limit becomes ten times the base power and drops back on the first
+// frame without it.
+TEST(RacerControllerRealistic, BoostRaisesTheTorqueLimitTenfoldForAsLongAsItLasts) {
+    RaceWorld world;
+    SavedProgress::Set(SavedProgress::RealisticControl, SavedProgress::kYes);
+    world.Load("Track");
+    auto* car = world.PlayerComponent<RacerController>();
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(car->racerMode, RacerMode::Realistic);
+    world.Run(1);
+    const float base = car->maxPowerTemp;
+    ASSERT_GT(base, 0.f);
+    car->motorInput = 50.f;  // far above 1: the clamp shows
+    car->steerInput = 3.f;
+    auto torque = [&] { return car->wheel_Colliders[2]->motorTorque; };
+    world.Run(1);
+    EXPECT_FLOAT_EQ(torque(), base);
+    EXPECT_FLOAT_EQ(car->wheel_Colliders[3]->motorTorque, base);
+    EXPECT_FLOAT_EQ(car->wheel_Colliders[0]->steerAngle, car->maxSteer);
+    EXPECT_FLOAT_EQ(car->wheel_Colliders[0]->motorTorque, 0.f);
+    car->Boost = true;
+    for (int i = 0; i < 3; ++i) {
+        world.Run(1);
+        EXPECT_FLOAT_EQ(torque(), 10.f * base) << "boosted frame " << i;
+        EXPECT_TRUE(car->boostParticle1->emissionEnabled);
+    }
+    car->Boost = false;
+    world.Run(1);
+    EXPECT_FLOAT_EQ(torque(), base);
+    EXPECT_FALSE(car->boostParticle2->emissionEnabled);
+    car->motorInput = 0.5f;
+    world.Run(1);
+    EXPECT_FLOAT_EQ(torque(), 0.5f * base);
+}
+
+TEST(RacerControllerRealistic, WheelModelsFollowTheirColliders) {
+    RaceWorld world;
+    SavedProgress::Set(SavedProgress::RealisticControl, SavedProgress::kYes);
+    world.Load("Track");
+    auto* car = world.PlayerComponent<RacerController>();
+    ASSERT_NE(car, nullptr);
+    car->steerInput = 0.5f;
+    world.RunGameSeconds(1.0);
+    for (size_t i = 0; i < 4; ++i) {
+        glm::vec3 p;
+        glm::quat q;
+        car->wheel_Colliders[i]->GetWorldPose(p, q);
+        EXPECT_LT(glm::length(car->wheel_Transforms[i]->GetTransform().Position() - p), 1e-4f) << i;
+        EXPECT_LT(HeadingChange(car->wheel_Transforms[i]->GetTransform().Rotation(), q), 0.01f) << i;
+    }
+}
+
+// Distance driven in two game seconds with a given mode and saved speed level.
+float DistanceAfterTwoSeconds(bool realistic, int speedLevel) {
+    RaceWorld world;
+    SavedProgress::Set(SavedProgress::RealisticControl, realistic ? SavedProgress::kYes : 0);
+    SavedProgress::Set(SavedProgress::SpeedUpgrade, 0, speedLevel);
+    world.Load("Track");
+    auto* car = world.PlayerComponent<RacerController>();
+    if (!car) return NAN;
+    car->motorInput = 1.f;
+    world.RunGameSeconds(2.0);
+    return car->GetTransform().Position().z;
+}
+
+TEST(RacerControllerRealistic, SavedSpeedUpgradeHasNoEffect) {
+    EXPECT_FLOAT_EQ(DistanceAfterTwoSeconds(true, 0), DistanceAfterTwoSeconds(true, 5));
+    // ... while in Simple mode it does.
+    EXPECT_GT(DistanceAfterTwoSeconds(false, 5), DistanceAfterTwoSeconds(false, 0) + 0.5f);
+}
+
+TEST(RacerControllerCamera, FieldOfViewEasesTowardsSixtySevenWhileBoosting) {
+    RaceWorld world;
+    world.Load("Track");
+    auto* car = world.PlayerComponent<RacerController>();
+    ASSERT_NE(car, nullptr);
+    world.Run(1);
+    ASSERT_NE(car->mainCamera.Get(), nullptr);
+    car->Boost = true;
+    car->CameraFOV();
+    const float dt = world.engine.GetTime().DeltaTime();
+    EXPECT_NEAR(car->mainCamera->fieldOfView, 60.f + 7.f * dt * 0.1f, 1e-4);
+    car->Boost = false;
+    car->CameraFOV();
+    EXPECT_NEAR(car->mainCamera->fieldOfView, 60.f + 7.f * dt * 0.1f * (1.f - dt), 1e-4);
+}
+
+TEST(RacerControllerGarage, ShowCarStandsStillAndTheGameRunsAtDoubleSpeed) {
+    RaceWorld world;
+    world.engine.GetTime().SetTimeScale(1.f);
+    world.Load("Garage");
+    auto* car = world.PlayerComponent<RacerController>();
+    ASSERT_NE(car, nullptr);
+    EXPECT_FLOAT_EQ(world.engine.GetTime().TimeScale(), 2.f);
+    EXPECT_FALSE(car->Enabled());
+    world.Run(2);
+    const glm::vec3 start = car->GetTransform().Position();
+    world.RunGameSeconds(3.0);
+    EXPECT_NEAR(car->GetTransform().Position().z, start.z, 0.05f);
+    auto* crash = world.PlayerComponent<FrontCrash>();
+    ASSERT_NE(crash, nullptr);
+    EXPECT_FALSE(crash->Enabled());
+    // Standing still in the garage is no stall.
+    world.RunGameSeconds(3.0);
+    EXPECT_NE(world.Player(), nullptr);
 }
 
 }  // namespace

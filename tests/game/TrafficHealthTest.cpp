@@ -86,4 +86,35 @@ TEST_F(TrafficHealthTest, ACarAboveAHundredShowsAFullBarAndIsNeverDamaged) {
     EXPECT_FALSE(traffic->IsDestroying());
 }
 
+TEST_F(TrafficHealthTest, WreckBurstsUpAndForward) {
+    Start(2);
+    for (int i = 0; i < 3; ++i) health->ChangeHealth(-30);
+    health->ChangeHealth(-30);
+    ASSERT_TRUE(traffic->IsDestroying());
+    world.Run(1);
+    EXPECT_EQ(world.engine.Find("TrafficCar1(Clone)"), nullptr);
+    engine::SceneObject* wreck = world.engine.Find("TrafficCar1Wreck(Clone)");
+    ASSERT_NE(wreck, nullptr);
+    auto bodies = wreck->GetComponentsInChildren<engine::Rigidbody>();
+    ASSERT_GE(bodies.size(), 2u);
+    for (auto* body : bodies) {
+        EXPECT_GT(body->Velocity().y, 1.f) << body->GetSceneObject().Name();
+        EXPECT_GT(body->Velocity().z, 1.f) << body->GetSceneObject().Name();
+    }
+}
+
+
+TEST_F(TrafficHealthTest, AnActiveCarIsPushedAlongItsForwardAxis) {
+    Start(1);
+    auto* mover = traffic->GetComponent<TrafficCar>();
+    ASSERT_NE(mover, nullptr);
+    const float z0 = traffic->GetTransform().Position().z;
+    world.RunGameSeconds(1.0);
+    EXPECT_NEAR(traffic->GetTransform().Position().z, z0, 0.05f);  // inert until its road piece wakes it
+    mover->isActive = true;
+    world.RunGameSeconds(2.0);
+    EXPECT_GT(traffic->GetTransform().Position().z, z0 + 2.f);
+    EXPECT_NEAR(traffic->GetTransform().Position().x, 4.f, 0.1f);
+}
+
 }  // namespace
