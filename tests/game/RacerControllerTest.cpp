@@ -165,6 +165,25 @@ float DistanceAfterTwoSeconds(bool realistic, int speedLevel) {
     return car->GetTransform().Position().z;
 }
 
+// Where a Simple-mode car is after two game seconds of steering right, with its power and steering limit scaled.
+glm::vec3 SimplePlaceAfterTwoSeconds(float powerAndSteerFactor) {
+    RaceWorld world;
+    world.Load("Track");
+    auto* car = world.PlayerComponent<RacerController>();
+    if (!car) return glm::vec3(NAN);
+    car->maxPower *= powerAndSteerFactor;
+    car->maxSteer *= powerAndSteerFactor;
+    car->steerInput = 0.5f;
+    world.RunGameSeconds(2.0);
+    return car->GetTransform().Position();
+}
+
+TEST(RacerControllerSimple, PowerAndSteeringLimitHaveNoEffect) {
+    const glm::vec3 plain = SimplePlaceAfterTwoSeconds(1.f), scaled = SimplePlaceAfterTwoSeconds(10.f);
+    EXPECT_FLOAT_EQ(plain.x, scaled.x);
+    EXPECT_FLOAT_EQ(plain.z, scaled.z);
+}
+
 TEST(RacerControllerRealistic, SavedSpeedUpgradeHasNoEffect) {
     EXPECT_FLOAT_EQ(DistanceAfterTwoSeconds(true, 0), DistanceAfterTwoSeconds(true, 5));
     // ... while in Simple mode it does.
