@@ -65,41 +65,89 @@ std::unique_ptr<btBoxShape> MakeBox(const glm::vec3& half) {
     return box;
 }
 
-// Rays that skip objects without contact response (triggers) unless asked, and one object (a vehicle's own body).
-struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
-    RayCallback(const btVector3& from, const btVector3& to, bool triggers, const btCollisionObject* skip)
-        : ClosestRayResultCallback(from, to), hitTriggers(triggers), ignored(skip) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
+// Rays against the world's shapes, which are all boxes (alone or in compounds): the broadphase finds the candidates
+// and each box is tested exactly, by its slabs. (Bullet's general convex ray test loses precision on long boxes, so
+// that wheels would now and then miss a long road.) Objects without contact response (triggers) are skipped
+// unless asked for, and so is one object (a vehicle's own body).
+struct BoxRay : btBroadphaseRayCallback {
+    BoxRay(const btVector3& from, const btVector3& to, bool triggers, const btCollisionObject* skip)
+        : from(from), to(to), hitTriggers(triggers), ignored(skip) {
+        btVector3 direction = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = direction[i] == 0.f ? btScalar(BT_LARGE_FLOAT) : 1.f / direction[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0.f;
+        }
+        m_lambda_max = direction.dot(to - from);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o == ignored) return false;
-        if (!hitTriggers && !o->hasContactResponse()) return false;
-        return ClosestRayResultCallback::needsCollision(proxy);
+        if (o == ignored || (!hitTriggers && !o->hasContactResponse())) return true;
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            Test(o->getWorldTransform(), *static_cast<const btBoxShape*>(shape), -1, o);
+        } else if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+            auto* compound = static_cast<const btCompoundShape*>(shape);
+            for (int i = 0; i < compound->getNumChildShapes(); ++i)
+                if (compound->getChildShape(i)->getShapeType() == BOX_SHAPE_PROXYTYPE)
+                    Test(o->getWorldTransform() * compound->getChildTransform(i),
+                         *static_cast<const btBoxShape*>(compound->getChildShape(i)), i, o);
+        }
+        return true;
     }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-        part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+    void Test(const btTransform& pose, const btBoxShape& box, int index, const btCollisionObject* o) {
+        const btTransform inverse = pose.inverse();
+        const btVector3 a = inverse * from, d = inverse * to - a;
+        const btVector3 half = box.getHalfExtentsWithMargin();
+        float enter = 0.f, leave = 1.f, sign = 0.f;
+        int axis = -1;
+        for (int k = 0; k < 3; ++k) {
+            if (std::abs(d[k]) < 1e-12f) {
+                if (a[k] < -half[k] || a[k] > half[k]) return;
+                continue;
+            }
+            float t1 = (-half[k] - a[k]) / d[k], t2 = (half[k] - a[k]) / d[k], s = -1.f;
+            if (t1 > t2) std::swap(t1, t2), s = 1.f;
+            if (t1 > enter) enter = t1, axis = k, sign = s;
+            leave = std::min(leave, t2);
+            if (enter > leave) return;
+        }
+        if (axis < 0 || enter >= fraction) return;  // starting inside counts as no hit
+        fraction = enter;
+        hit = o;
+        part = index;
+        btVector3 n(0, 0, 0);
+        n[axis] = sign;
+        normal = pose.getBasis() * n;
     }
+    bool HasHit() const { return hit != nullptr; }
+    btVector3 Point() const { return from.lerp(to, fraction); }
+
+    btVector3 from, to;
     bool hitTriggers;
     const btCollisionObject* ignored;
+    float fraction = 1.f;
+    const btCollisionObject* hit = nullptr;
+    btVector3 normal{0, 0, 0};
     int part = -1;
 };
 
 // The wheels' rays: they stand on anything solid except their own body.
 class WheelRaycaster : public btVehicleRaycaster {
 public:
-    WheelRaycaster(btDynamicsWorld& world, const btCollisionObject* chassis) : m_world(world), m_chassis(chassis) {}
+    WheelRaycaster(btBroadphaseInterface& broadphase, const btCollisionObject* chassis)
+        : m_broadphase(broadphase), m_chassis(chassis) {}
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-        RayCallback ray(from, to, false, m_chassis);
-        m_world.rayTest(from, to, ray);
-        if (!ray.hasHit()) return nullptr;
-        result.m_hitPointInWorld = ray.m_hitPointWorld;
-        result.m_hitNormalInWorld = ray.m_hitNormalWorld.normalized();
-        result.m_distFraction = ray.m_closestHitFraction;
-        return const_cast<btCollisionObject*>(ray.m_collisionObject);
+        BoxRay ray(from, to, false, m_chassis);
+        m_broadphase.rayTest(from, to, ray);
+        if (!ray.HasHit()) return nullptr;
+        result.m_hitPointInWorld = ray.Point();
+        result.m_hitNormalInWorld = ray.normal;
+        result.m_distFraction = ray.fraction;
+        return const_cast<btCollisionObject*>(ray.hit);
     }
 
 private:
-    btDynamicsWorld& m_world;
+    btBroadphaseInterface& m_broadphase;
     const btCollisionObject* m_chassis;
 };
 
@@ -567,7 +615,7 @@ void PhysicsWorld::BuildBody(PhysicsActor& a) {
 
 void PhysicsWorld::BuildVehicle(PhysicsActor& a) {
     btRaycastVehicle::btVehicleTuning tuning;
-    a.raycaster = std::make_unique<WheelRaycaster>(world, a.rigid);
+    a.raycaster = std::make_unique<WheelRaycaster>(broadphase, a.rigid);
     a.vehicle = std::make_unique<btRaycastVehicle>(tuning, a.rigid, a.raycaster.get());
     a.vehicle->setCoordinateSystem(0, 1, 2);  // right x, up y, forward z
     a.rigid->setActivationState(DISABLE_DEACTIVATION);
@@ -835,7 +883,8 @@ void PhysicsWorld::GatherEvents() {
         glm::vec3 relative = velocity(touch.actorA) - velocity(touch.actorB);
         auto [it, added] = m_pairs.try_emplace(touch.key);
         PairState& state = it->second;
-        if (added) state.firstRelativeVelocity = relative;
+        const glm::vec3 previous = added ? relative : state.lastRelativeVelocity;
+        state.lastRelativeVelocity = relative;
         state.seen = m_step;
         if (!touch.touching || state.fired) continue;
         state.fired = true;
@@ -845,9 +894,8 @@ void PhysicsWorld::GatherEvents() {
         e.actorA = touch.actorA;
         e.actorB = touch.actorB;
         e.trigger = touch.actorA->kind == PhysicsActor::Kind::Trigger || touch.actorB->kind == PhysicsActor::Kind::Trigger;
-        // The speed they met at: Bullet may have slowed them a step early while they were within contact range.
-        e.relativeVelocity = glm::length(state.firstRelativeVelocity) > glm::length(relative) ? state.firstRelativeVelocity
-                                                                                             : relative;
+        // The speed they met at: within contact range Bullet may already have slowed them in the step before.
+        e.relativeVelocity = glm::length(previous) > glm::length(relative) ? previous : relative;
         if (!e.trigger) {
             // Contact points seen from a (the manifold's first body): the normal points from b towards a.
             for (int j = 0; j < touch.manifold->getNumContacts() && e.contacts.size() < kMaxContacts; ++j) {
@@ -942,16 +990,16 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
     }
     glm::vec3 dir = direction / length;
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
-    RayCallback ray(from, to, hitTriggers, nullptr);
-    world.rayTest(from, to, ray);
-    if (!ray.hasHit()) return false;
-    auto* a = static_cast<PhysicsActor*>(ray.m_collisionObject->getUserPointer());
+    BoxRay ray(from, to, hitTriggers, nullptr);
+    broadphase.rayTest(from, to, ray);
+    if (!ray.HasHit()) return false;
+    auto* a = static_cast<PhysicsActor*>(ray.hit->getUserPointer());
     if (!a) return false;
     Collider* c = PartOf(*a, ray.part);
     if (!c) c = a->parts.empty() ? nullptr : a->parts[0];
-    hit.point = ToGlm(ray.m_hitPointWorld);
-    hit.normal = glm::normalize(ToGlm(ray.m_hitNormalWorld));
-    hit.distance = ray.m_closestHitFraction * maxDistance;
+    hit.point = ToGlm(ray.Point());
+    hit.normal = glm::normalize(ToGlm(ray.normal));
+    hit.distance = ray.fraction * maxDistance;
     hit.collider = c;
     hit.rigidbody = a->kind == PhysicsActor::Kind::Body ? a->body : nullptr;
     hit.gameObject = c ? &c->GetSceneObject() : a->object;

@@ -121,7 +121,7 @@ struct PhysicsWorld {
 
 private:
     struct PairState {
-        glm::vec3 firstRelativeVelocity{0.f};
+        glm::vec3 lastRelativeVelocity{0.f};  // before the previous step
         std::uint64_t seen = 0;  // the last step it had contact points
         bool fired = false;      // its begin event went out in this contact
     };

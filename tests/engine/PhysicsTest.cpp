@@ -541,6 +541,11 @@ class VehicleTest : public PhysicsTest {
 protected:
     VehicleTest() {
         Ground();
+        MakeCar();
+        Steps(100);  // settle on the springs
+    }
+    // A 1000 kg car on four wheels at its corners, its centre of mass lowered, one metre above z = 0.
+    void MakeCar() {
         car = Box("Car", {0, 1.0f, 0}, {1.8f, 0.5f, 4}, 1000.f, "Player");
         const glm::vec3 corners[] = {{-0.9f, 0.7f, 1.4f}, {0.9f, 0.7f, 1.4f}, {-0.9f, 0.7f, -1.4f}, {0.9f, 0.7f, -1.4f}};
         for (int i = 0; i < 4; ++i) {
@@ -551,11 +556,42 @@ protected:
             wheels.back()->radius = 0.35f;
         }
         BodyOf(car)->SetCenterOfMass({0, -0.3f, 0});
-        Steps(100);  // settle on the springs
     }
     SceneObject* car = nullptr;
     std::vector<WheelCollider*> wheels;
 };
+
+// Wheels on one very long road slab, driving along it: every wheel stays on the ground every step.
+TEST_F(PhysicsTest, WheelsNeverMissALongRoad) {
+    Box("Road", {0, -0.5f, 1400}, {60, 1, 3000}, 0.f, "Road");
+    SceneObject* car = Box("Car", {0, 1.0f, 0}, {1.8f, 0.5f, 4}, 1000.f, "Player");
+    std::vector<WheelCollider*> wheels;
+    const glm::vec3 corners[] = {{-0.9f, 0.7f, 1.4f}, {0.9f, 0.7f, 1.4f}, {-0.9f, 0.7f, -1.4f}, {0.9f, 0.7f, -1.4f}};
+    for (int i = 0; i < 4; ++i) {
+        SceneObject* w = engine.CreateObject("Wheel", car);
+        w->GetTransform().SetPosition(corners[i]);
+        wheels.push_back(w->AddComponent<WheelCollider>());
+        wheels.back()->suspensionDistance = 0.3f;
+        if (i >= 2) wheels.back()->motorTorque = 500.f;
+    }
+    BodyOf(car)->SetCenterOfMass({0, -0.3f, 0});
+    Steps(50);
+    int misses = 0;
+    for (int i = 0; i < 500; ++i) {
+        Steps(1);
+        for (WheelCollider* w : wheels) misses += w->IsGrounded() ? 0 : 1;
+    }
+    EXPECT_EQ(misses, 0);
+    EXPECT_GT(car->GetTransform().Position().z, 50.f);
+    EXPECT_GT(car->GetTransform().Position().y, 0.5f) << "on its springs, not on its chassis";
+    // Rays along and onto the slab land where its surface is, at any distance along it.
+    for (float z : {-90.f, 0.f, 700.f, 2890.f}) {
+        auto hit = Physics().Raycast({3, 2, z}, {0, -1, 0}, 10.f);
+        ASSERT_TRUE(hit) << z;
+        EXPECT_NEAR(hit->point.y, 0.f, 1e-4f) << z;
+        EXPECT_NEAR(hit->normal.y, 1.f, 1e-5f) << z;
+    }
+}
 
 TEST_F(VehicleTest, WheelsHoldTheCarOnItsSprings) {
     for (WheelCollider* w : wheels) EXPECT_TRUE(w->IsGrounded());
