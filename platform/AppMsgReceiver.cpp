@@ -1,6 +1,10 @@
 #include "platform/AppMsgReceiver.h"
 
 #include <cctype>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <utility>
 
 #include "engine/Log.h"
 #include "frame/Events/LoginCompleteEventArgs.h"
@@ -31,13 +35,54 @@ void Fire(AppMsgReceiver* sender, A&&... values) {
     events->Fire(sender, e);
 }
 
-bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+// Unicode white space: U+0009 to U+000D, the space, U+0085, U+00A0 (no-break space), U+1680, U+2000 to U+200A,
+// U+2028, U+2029, U+202F, U+205F and U+3000 (the ideographic space of Chinese text).
+bool IsWhiteSpace(std::uint32_t cp) {
+    return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
+           (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F ||
+           cp == 0x3000;
+}
+
+// The UTF-8 sequence of text at i: its code point and length, or nothing where no well-formed one starts.
+std::optional<std::pair<std::uint32_t, std::size_t>> CodePointAt(std::string_view text, std::size_t i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return std::nullopt;
+    std::uint32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto c = static_cast<unsigned char>(text[i + k]);
+        if ((c & 0xC0) != 0x80) return std::nullopt;
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    static constexpr std::uint32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kShortest[length]) return std::nullopt;
+    return std::pair{cp, length};
+}
+
+// text without the white space around it.
+std::string_view TrimWhiteSpace(std::string_view text) {
+    for (;;) {
+        if (text.empty()) return text;
+        const auto first = CodePointAt(text, 0);
+        if (!first || !IsWhiteSpace(first->first)) break;
+        text.remove_prefix(first->second);
+    }
+    for (;;) {
+        if (text.empty()) return text;
+        // The last sequence starts at the last byte that is not a continuation byte (at most four back).
+        std::size_t start = text.size() - 1;
+        while (start > 0 && text.size() - start < 4 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+        const auto last = CodePointAt(text, start);
+        if (!last || start + last->second != text.size() || !IsWhiteSpace(last->first)) break;
+        text.remove_suffix(last->second);
+    }
+    return text;
+}
 
 }  // namespace
 
 bool AppMsgReceiver::ParseBool(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    text = TrimWhiteSpace(text);
     if (text.size() != 4) return false;
     for (size_t i = 0; i < 4; ++i)
         if (std::tolower(static_cast<unsigned char>(text[i])) != "true"[i]) return false;

@@ -9,7 +9,8 @@
 //   OnRewardedVideoAdSuccess/Fail     RewardedVideoAdEventArgs (Args = the reward item, IsSuccess), at frame end
 //   OnPaySuccess/OnPayFail            PaymentEndEventArgs (PayId, IsSuccess), at frame end
 //   OnBannerAdSuccess, OnFullScreeAdSuccess   nothing
-// Yes/no texts are "true" or "false" in any letter case, blanks around allowed; anything else counts as false.
+// Yes/no texts are "true" or "false" in any letter case, white space around allowed (any Unicode white space,
+// the ideographic space included); anything else counts as false.
 // Every event is fired queued, so subscribers run in a later frame, never inside the host's call.
 #include <string>
 #include <string_view>
@@ -36,7 +37,7 @@ public:
     void OnBannerAdSuccess(const std::string& text);
     void OnFullScreeAdSuccess(const std::string& text);
 
-    // "true"/"false" in any letter case with blanks around; anything else is false.
+    // "true"/"false" in any letter case with white space around; anything else is false.
     static bool ParseBool(std::string_view text);
 
 private:

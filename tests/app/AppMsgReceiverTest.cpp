@@ -45,6 +45,10 @@ TEST(AppMsgReceiverTest, YesNoMessagesReadTrueInAnyCaseWithBlanksAndEverythingEl
         {"true", true},  {"True", true},   {"TRUE", true},  {"tRuE", true},   {" true ", true}, {"\ttrue\r\n", true},
         {"false", false}, {"False", false}, {"", false},     {"1", false},     {"yes", false},   {"0", false},
         {"truee", false}, {"t rue", false}, {"真", false},   {"是的", false},  {"true!", false}, {"\"true\"", false},
+        // Unicode white space around counts as white space: the ideographic, no-break and em spaces.
+        {"\u3000true\u3000", true}, {"\u00A0TRUE", true}, {"True\u2003\n", true},
+        // Not white space: a zero-width space, a cut sequence, an overlong space.
+        {"\u200Btrue", false}, {"true\xE3\x80", false}, {"\xC0\xA0true", false},
     };
     PlatformWorld world;
     for (const Case& c : cases) {
