@@ -727,7 +727,16 @@ void PhysicsWorld::PreStep(PhysicsActor& a, float dt) {
             Build(a);
         }
     }
-    if (a.object->GetTransform().WorldChangeStamp() != a.stamp) SyncFromTransform(a);
+    if (a.object->GetTransform().WorldChangeStamp() != a.stamp) {
+        // A static collider moved under a body (a new parent) becomes part of it.
+        if (a.kind == PhysicsActor::Kind::Static && !a.parts.empty() && OwnerBody(a.object)) {
+            Collider* c = a.parts[0];
+            a.parts.clear();
+            QueueCollider(*c);
+            return;  // the emptied entry is deleted after this pass
+        }
+        SyncFromTransform(a);
+    }
     if (a.kind != PhysicsActor::Kind::Body || !a.rigid) return;
     Rigidbody& rb = *a.body;
     ApplySettings(a);

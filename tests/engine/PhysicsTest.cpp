@@ -478,6 +478,14 @@ TEST_F(PhysicsTest, DeactivatedObjectsLeaveTheWorldAndComeBack) {
     Steps(2);
     EXPECT_EQ(Physics().GetStats().bodies, 0);
     EXPECT_EQ(Physics().GetStats().statics, 2);
+    // A static collider put under a body becomes part of it and moves with it.
+    SceneObject* cart = Box("Cart", {10, 3, 0}, {1, 1, 1}, 1.f);
+    crate->SetParent(cart);
+    crate->GetTransform().SetLocalPosition({0, 0, 1});
+    Steps(60);
+    EXPECT_EQ(Physics().GetStats().statics, 1);
+    EXPECT_EQ(Physics().GetStats().bodies, 1);
+    EXPECT_NEAR(crate->GetTransform().Position().y, 0.5f, 0.03f) << "fell with the cart";
 }
 
 TEST_F(PhysicsTest, ClonesOfTemplatesGetTheirOwnBodies) {
@@ -515,6 +523,27 @@ TEST_F(PhysicsTest, TemplatesFromFilesSimulateAndSceneChangesTakeTheirBodiesAway
     Steps(1);
     stats = Physics().GetStats();
     EXPECT_EQ(stats.bodies + stats.triggers + stats.statics + stats.parked, 0);
+}
+
+TEST_F(PhysicsTest, SleepingBodiesStayPutUntilWokenOrPushed) {
+    SceneObject* o = Box("Body", {0, 10, 0}, {1, 1, 1}, 1.f);
+    Rigidbody* rb = BodyOf(o);
+    Steps(10);
+    rb->Sleep();
+    EXPECT_TRUE(rb->IsSleeping());
+    EXPECT_EQ(rb->Velocity(), glm::vec3(0.f));
+    glm::vec3 at = o->GetTransform().Position();
+    Steps(20);
+    EXPECT_EQ(o->GetTransform().Position(), at);
+    rb->WakeUp();
+    Steps(10);
+    EXPECT_FALSE(rb->IsSleeping());
+    EXPECT_LT(o->GetTransform().Position().y, at.y - 0.1f);
+    rb->Sleep();
+    rb->AddForce({0, 0, 5}, ForceMode::VelocityChange);  // a push wakes it
+    Steps(1);
+    EXPECT_FALSE(rb->IsSleeping());
+    EXPECT_NEAR(rb->Velocity().z, 5.f, 1e-4f);
 }
 
 TEST_F(PhysicsTest, TimeScaleZeroFreezesTheWorld) {
