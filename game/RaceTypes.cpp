@@ -3,6 +3,9 @@
 #include "engine/TypeRegistry.h"
 #include "game/CameraFollow.h"
 #include "game/CameraShake.h"
+#include "game/HealthTrigger.h"
+#include "game/N2Trigger.h"
+#include "game/NextTrigger.h"
 #include "game/RoadManager.h"
 #include "game/ScoreManager.h"
 #include "game/StartingHelp.h"
@@ -12,6 +15,13 @@ void RegisterRaceTypes() {
     static const bool done = [] {
         auto& r = engine::TypeRegistry::Instance();
         r.Add<RoadManager>("RoadManager").Field("roadIndex", &RoadManager::roadIndex);
+        r.Add<NextTrigger>("NextTrigger")
+            .Field("roadPrefabs", &NextTrigger::roadPrefabs)
+            .Field("root", &NextTrigger::root)
+            .Field("manager", &NextTrigger::manager)
+            .Field("startDelay", &NextTrigger::startDelay);
+        r.Add<N2Trigger>("N2Trigger");
+        r.Add<HealthTrigger>("HealthTrigger");
         r.Add<ScoreManager>("ScoreManager")
             .Field("playerHealthSlider", &ScoreManager::playerHealthSlider)
             .Field("distanceText", &ScoreManager::distanceText)

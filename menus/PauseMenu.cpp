@@ -4,10 +4,14 @@
 
 #include "engine/Engine.h"
 #include "game/NumberText.h"
+#include "game/RacerController.h"
 #include "menus/SavedProgress.h"
 
 namespace {
-engine::SceneObject* PlayerCar() { return engine::Engine::Get().FindWithTag("Player"); }
+RacerController* PlayerController() {
+    engine::SceneObject* car = engine::Engine::Get().FindWithTag("Player");
+    return car ? car->GetComponent<RacerController>() : nullptr;
+}
 }  // namespace
 
 void PauseMenu::Start() { StartRoutine(ApplySavedSteering(), "ApplySavedSteering"); }
@@ -17,6 +21,7 @@ engine::Routine PauseMenu::ApplySavedSteering() {
     if (!steerSlider) co_return;
     // The slider's range clamps the stored value; the car gets what the slider holds.
     steerSlider->SetValue(SavedProgress::Get(SavedProgress::MaxSteer));
+    if (RacerController* car = PlayerController()) car->maxSteer = steerSlider->Value();
     ShowSteering(steerSlider->Value());
 }
 
@@ -54,8 +59,10 @@ void PauseMenu::Exit() {
 }
 
 void PauseMenu::SetSteerSens() {
-    if (!PlayerCar() || !steerSlider) return;  // no car any more (after its death)
+    RacerController* car = PlayerController();
+    if (!car || !steerSlider) return;  // no car any more (after its death)
     const float value = steerSlider->Value();
+    car->maxSteer = value;
     SavedProgress::Set(SavedProgress::MaxSteer, value);
     ShowSteering(value);
 }

@@ -10,6 +10,7 @@
 #include "RaceTestSupport.h"
 #include "engine/UI/Slider.h"
 #include "engine/UI/Text.h"
+#include "game/RacerController.h"
 #include "game/ScoreManager.h"
 #include "menus/SavedProgress.h"
 
@@ -110,6 +111,39 @@ TEST(PauseMenuTest, SteeringSliderTakesTheSavedLimitWithinItsRangeAndShowsItRoun
         EXPECT_FLOAT_EQ(SteerSlider(w).Value(), c.used);
         EXPECT_EQ(SteerLabel(w), c.shown);
     }
+}
+
+// The car's controller, added before the first frame (Realistic mode needs no speed list).
+RacerController& AddController(RaceWorld& w) {
+    SavedProgress::Set(SavedProgress::RealisticControl, SavedProgress::kYes);
+    return *w.Object("Car").AddComponent<RacerController>();
+}
+
+TEST(PauseMenuTest, TheCarSteersWithTheSlidersValueAndMovingItSavesTheLimit) {
+    struct Case {
+        float saved;
+        float used;
+    };
+    for (const Case& c : {Case{14.7f, 14.7f}, Case{45.f, 30.f}}) {
+        SCOPED_TRACE(c.saved);
+        RaceWorld w;
+        SavedProgress::Set(SavedProgress::MaxSteer, c.saved);
+        w.Load("Race");
+        RacerController& car = AddController(w);
+        car.maxSteer = 99.f;
+        w.Run(1);
+        EXPECT_FLOAT_EQ(car.maxSteer, c.used) << "the clamped value is what the car uses";
+    }
+
+    RaceWorld w;
+    SavedProgress::Set(SavedProgress::MaxSteer, 14.f);
+    w.Load("Race");
+    RacerController& car = AddController(w);
+    w.Run(1);
+    SteerSlider(w).SetValue(21.9f);
+    EXPECT_FLOAT_EQ(car.maxSteer, 21.9f);
+    EXPECT_FLOAT_EQ(SavedProgress::Get(SavedProgress::MaxSteer), 21.9f);
+    EXPECT_EQ(SteerLabel(w), "21");
 }
 
 TEST(PauseMenuTest, MovingTheSliderWithoutACarChangesNothing) {
