@@ -1,0 +1,195 @@
+#!/usr/bin/python3
+"""Writes the race scenes assets/Scenes/Level1.json and Level2.json.
+
+Both levels share one layout: the first road piece of the level's set (the rest follow through its
+NextTrigger), the spawn point of the chosen car, the camera rig, the keyboard input with the boost bar, and
+the canvas with the race HUD (health, distance, time limit, boost bar and button, pause button), the help
+panel, the pause panel with the steering slider, and the finish panel with the distance, the best distance,
+the coin balance, retry and exit. They differ in their road set and colours. Edit here and re-run:
+
+    /usr/bin/python3 scripts/make-race-scenes.py
+"""
+import json
+import os
+import re
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+OUT_DIR = os.path.join(ROOT, "assets", "Scenes")
+
+# The garage's car order (assets/Cars/CarList.json).
+CARS = json.load(open(os.path.join(ROOT, "assets", "Cars", "CarList.json"), encoding="utf-8"))
+
+LEVELS = {
+    "Level1": {"road": "Roads/City0", "sky": [0.45, 0.62, 0.82, 1], "light": [1.0, 0.97, 0.9, 1]},
+    "Level2": {"road": "Roads/Coast0", "sky": [0.95, 0.66, 0.42, 1], "light": [1.0, 0.86, 0.7, 1]},
+}
+
+WHITE = [1, 1, 1, 1]
+DARK = [0.1, 0.1, 0.12, 0.85]
+
+
+def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 40), pivot=None):
+    fields = {"anchorMin": list(anchor), "anchorMax": list(anchor), "anchoredPosition": list(pos), "sizeDelta": list(size)}
+    if pivot is not None:
+        fields["pivot"] = list(pivot)
+    return {"type": "UI.RectTransform", "fields": fields}
+
+
+def stretch():
+    return {"type": "UI.RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}}
+
+
+def text(name, value, anchor=(0.5, 0.5), pos=(0, 0), size=(300, 40), font=26, align="MiddleCenter", color=WHITE):
+    return {"name": name, "components": [
+        rect(anchor, pos, size),
+        {"type": "UI.Text", "fields": {"text": value, "fontSize": font, "alignment": align, "color": color,
+                                        "raycastTarget": False}}]}
+
+
+def image(name, color, anchor=(0.5, 0.5), pos=(0, 0), size=(100, 40), children=None, extra=None, full=False):
+    o = {"name": name, "components": [stretch() if full else rect(anchor, pos, size),
+                                      {"type": "UI.Image", "fields": {"color": color}}] + (extra or [])}
+    if children:
+        o["children"] = children
+    return o
+
+
+def button(name, label, target, method, anchor=(0.5, 0.5), pos=(0, 0), size=(240, 64), color=(0.2, 0.6, 0.95, 1), args=None):
+    call = {"target": {"ref": target}, "method": method}
+    if args is not None:
+        call["args"] = args
+    return image(name, list(color), anchor, pos, size,
+                 children=[text("Text", label, (0.5, 0.5), (0, 0), size, 26)],
+                 extra=[{"type": "UI.Button", "fields": {"onClick": [call]}}])
+
+
+def slider(name, path, minimum, maximum, value, anchor, pos, size, fill_color, on_change=None, interactable=True):
+    fields = {"minValue": minimum, "maxValue": maximum, "value": value, "interactable": interactable,
+              "fillRect": {"ref": f"{path}/FillArea/Fill"}}
+    if on_change:
+        fields["onValueChanged"] = [on_change]
+    return {"name": name, "components": [rect(anchor, pos, size), {"type": "UI.Slider", "fields": fields}],
+            "children": [
+                image("Background", [0.15, 0.15, 0.18, 0.8], full=True),
+                {"name": "FillArea", "components": [stretch()], "children": [
+                    {"name": "Fill", "components": [
+                        {"type": "UI.RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+                        {"type": "UI.Image", "fields": {"color": fill_color, "raycastTarget": False}}]}]},
+            ]}
+
+
+def canvas():
+    c = "Canvas"
+    health = {"name": "HealthPanel", "components": [rect((0, 1), (190, -40), (340, 60))], "children": [
+        text("Caption", "生命", (0, 0.5), (40, 0), (80, 40), 24),
+        slider("HealthSlider", f"{c}/HealthPanel/HealthSlider", 0, 100, 100, (0, 0.5), (200, 0), (240, 26),
+               [0.9, 0.25, 0.25, 1], interactable=False)]}
+    distance = {"name": "DistancePanel", "components": [rect((0.5, 1), (0, -48), (360, 90))], "children": [
+        text("Caption", "距离 (公里)", (0.5, 1), (0, -16), (360, 30), 22),
+        text("Distance", "0", (0.5, 0), (0, 28), (360, 54), 44)]}
+    time_limit = {"name": "TimeLimitPanel", "components": [rect((1, 1), (-230, -40), (260, 60))], "children": [
+        text("Caption", "剩余时间", (0, 0.5), (70, 0), (140, 40), 24),
+        text("TimeText", "30", (1, 0.5), (-50, 0), (100, 40), 34)]}
+    boost = {"name": "BoostPanel", "components": [rect((0, 0), (190, 48), (340, 60))], "children": [
+        text("Caption", "氮气", (0, 0.5), (40, 0), (80, 40), 24),
+        slider("BoostBar", f"{c}/BoostPanel/BoostBar", 0, 100, 100, (0, 0.5), (200, 0), (240, 26),
+               [0.25, 0.6, 1.0, 1], interactable=False)]}
+    help_panel = image("HelpPanel", DARK, (0.5, 0.5), (0, 120), (720, 150), children=[
+        text("Title", "操作说明", (0.5, 1), (0, -26), (700, 40), 30),
+        text("Body", "← → 方向键转向，空格键使用氮气加速\n撞毁车辆赚取金币，避开卡车！", (0.5, 0.5), (0, -18), (700, 80), 24)],
+        extra=[{"type": "StartingHelp"}])
+    pause_panel = image("PausePanel", DARK, full=True, children=[
+        text("Title", "暂停", (0.5, 0.5), (0, 230), (400, 60), 44),
+        button("ResumeButton", "继续", c, "Resume", pos=(0, 120)),
+        button("RetryButton", "重新开始", c, "Retry", pos=(0, 40)),
+        button("ExitButton", "返回车库", c, "Exit", pos=(0, -40), color=(0.85, 0.4, 0.3, 1)),
+        text("SteerCaption", "转向灵敏度", (0.5, 0.5), (-160, -130), (200, 40), 24),
+        slider("SteerSlider", f"{c}/PausePanel/SteerSlider", 5, 30, 14, (0.5, 0.5), (60, -130), (240, 26),
+               [0.95, 0.75, 0.25, 1], on_change={"target": {"ref": c}, "method": "SetSteerSens"}),
+        text("SteerText", "14", (0.5, 0.5), (230, -130), (80, 40), 26),
+        text("ExitLoading", "", (0.5, 0.5), (0, -210), (400, 40), 24)])
+    pause_panel["active"] = False
+    finish = image("FinishPanel", DARK, full=True, children=[
+        text("Title", "比赛结束", (0.5, 0.5), (0, 220), (500, 60), 44),
+        text("CurrentCaption", "本次距离", (0.5, 0.5), (-120, 120), (220, 40), 26),
+        text("CurrentRecord", "0", (0.5, 0.5), (120, 120), (220, 40), 30),
+        text("BestCaption", "最佳记录", (0.5, 0.5), (-120, 60), (220, 40), 26),
+        text("BestRecord", "0", (0.5, 0.5), (120, 60), (220, 40), 30),
+        text("CoinsCaption", "金币", (0.5, 0.5), (-120, 0), (220, 40), 26),
+        text("TotalCoins", "0", (0.5, 0.5), (120, 0), (220, 40), 30),
+        button("RetryButton", "重新开始", c, "Retry", pos=(-140, -110)),
+        button("ExitButton", "返回车库", c, "Exit", pos=(140, -110), color=(0.85, 0.4, 0.3, 1))])
+    finish["active"] = False
+    return {
+        "name": c,
+        "components": [
+            {"type": "UI.RectTransform"},
+            {"type": "UI.Canvas", "fields": {"sortingOrder": 0}},
+            {"type": "UI.GraphicRaycaster"},
+            {"type": "engine.AudioSource", "fields": {"clip": "Music/race_music", "volume": 0.6, "loop": True, "playOnAwake": True}},
+            {"type": "ScoreManager", "fields": {
+                "playerHealthSlider": {"ref": f"{c}/HealthPanel/HealthSlider"},
+                "distanceText": {"ref": f"{c}/DistancePanel/Distance"},
+                "timeDownTXT": {"ref": f"{c}/TimeLimitPanel/TimeText"},
+                "totalCoins": {"ref": f"{c}/FinishPanel/TotalCoins"},
+                "lostMenu": {"ref": f"{c}/FinishPanel"},
+                "currentRecord": {"ref": f"{c}/FinishPanel/CurrentRecord"},
+                "bestRecord": {"ref": f"{c}/FinishPanel/BestRecord"},
+                "timeLimitPanel": {"ref": f"{c}/TimeLimitPanel"},
+                "healthPanel": {"ref": f"{c}/HealthPanel"}}},
+            {"type": "PauseMenu", "fields": {
+                "pauseMenu": {"ref": f"{c}/PausePanel"},
+                "garageName": "Garage",
+                "exitLoadingText": {"ref": f"{c}/PausePanel/ExitLoading"},
+                "steerText": {"ref": f"{c}/PausePanel/SteerText"},
+                "steerSlider": {"ref": f"{c}/PausePanel/SteerSlider"}}},
+        ],
+        "children": [
+            health, distance, time_limit, boost,
+            button("BoostButton", "加速", "InputSystem", "Boost", anchor=(1, 0), pos=(-120, 70), size=(180, 90),
+                   color=(0.25, 0.6, 1.0, 0.9)),
+            button("PauseButton", "暂停", c, "Pause", anchor=(1, 1), pos=(-60, -110), size=(100, 50),
+                   color=(0.3, 0.3, 0.35, 0.9)),
+            help_panel, pause_panel, finish,
+        ],
+    }
+
+
+def scene(name, level):
+    return {"objects": [
+        {"name": "Directional Light", "rotation": [50, -30, 0],
+         "components": [{"type": "engine.Light", "fields": {"color": level["light"], "intensity": 1.0}}]},
+        {"name": "RoadManager", "components": [{"type": "RoadManager"}]},
+        {"template": level["road"], "position": [0, 0, 0]},
+        {"name": "SpawnPoint", "position": [1.75, 0, 2],
+         "components": [{"type": "SpawnPoint", "fields": {"cars": [{"template": p} for p in CARS["cars"]]}}]},
+        {"name": "CameraRig", "position": [0, 0, -12], "components": [{"type": "CameraFollow"}],
+         "children": [{"name": "CameraAnchor", "position": [0, 4.5, 0]}]},
+        {"name": "Main Camera", "tag": "MainCamera", "position": [0, 4.5, -12], "rotation": [12, 0, 0],
+         "components": [
+             {"type": "engine.Camera", "fields": {"fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 600,
+                                                  "backgroundColor": level["sky"]}},
+             {"type": "CameraShake", "fields": {"parent": {"ref": "CameraRig/CameraAnchor"}}}]},
+        {"name": "InputSystem", "components": [
+            {"type": "engine.AudioSource", "fields": {"clip": "Sounds/boost", "volume": 0.8}},
+            {"type": "InputSystem", "fields": {
+                "controllType": 1, "autoSwitch": False,
+                "boostBar": {"ref": "Canvas/BoostPanel/BoostBar"},
+                "nitroBurst": {"ref": "InputSystem"},
+                "boostUpgrade": CARS["boostUpgrade"]}}]},
+        canvas(),
+    ]}
+
+
+def main():
+    for name, level in LEVELS.items():
+        text_out = json.dumps(scene(name, level), indent=2, ensure_ascii=False)
+        text_out = re.sub(r"\[\s*([^\[\]{}]*?)\s*\]", lambda m: "[" + re.sub(r"\s*\n\s*", " ", m.group(1)) + "]", text_out)
+        path = os.path.join(OUT_DIR, f"{name}.json")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text_out + "\n")
+        print(path)
+
+
+if __name__ == "__main__":
+    main()
