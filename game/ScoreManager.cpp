@@ -74,9 +74,14 @@ engine::Routine ScoreManager::Finished() {
     if (auto* pause = engine::Engine::Get().FindObjectOfType<PauseMenu>()) pause->isFinished = true;
 
     co_await engine::WaitSeconds{3.f};
+    // A later run (the clock starts one on every tick after time-out) that wakes in the frame the first one
+    // froze the game must not set it going again: once the finish panel is up, the race stays finished.
+    if (m_finished) co_return;
     engine::Engine::Get().GetTime().SetTimeScale(1.0f);
     co_await engine::WaitSeconds{3.f};
+    if (m_finished) co_return;
 
+    m_finished = true;
     SetPanel(lostMenu, true);
     ManageRecords();
     Show(totalCoins, std::to_string(SavedProgress::Get(SavedProgress::TotalCoins)));

@@ -40,4 +40,5 @@ public:
 
 private:
     engine::Routine StartRace();
+    bool m_finished = false;  // the finish panel is up and the game frozen
 };

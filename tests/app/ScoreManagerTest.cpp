@@ -115,6 +115,20 @@ TEST_F(ScoreManagerTest, TheClockRunsOnlyAtDifficultyThreeAndNeverShowsBelowZero
     world->RunSeconds(1.0);
     EXPECT_LT(score.timeSeccond, 0);
     EXPECT_EQ(Label("TimeLimit/Time"), "0");
+
+    // The ticks after time-out start the finish again and again; the game still ends frozen on the finish panel,
+    // and stays so.
+    std::vector<std::string> writes;
+    world->engine.Prefs().SetObserver([&](const engine::Preferences::Change& ch) {
+        if (ch.key.rfind("BestRecord", 0) == 0) writes.emplace_back(ch.key);
+    });
+    world->RunSeconds(10);
+    EXPECT_EQ(world->TimeScale(), 0.f);
+    EXPECT_TRUE(Child("Finish").ActiveSelf());
+    const double frozenAt = world->GameTime();
+    world->RunSeconds(10);
+    EXPECT_EQ(world->GameTime(), frozenAt);
+    EXPECT_EQ(writes, std::vector<std::string>{"BestRecord0"}) << "the record is stored once";
 }
 
 // The game time at which the time scale first reads the value, checked once per frame.
