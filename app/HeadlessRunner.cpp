@@ -18,6 +18,7 @@
 #include "engine/UI/RectTransform.h"
 #include "frame/ApplicationTypes.h"
 #include "frame/BuiltinDataComponent.h"
+#include "game/RaceAutopilot.h"
 
 namespace velora {
 
@@ -85,6 +86,7 @@ RunnerOptions ParseOptions(const std::vector<std::string>& args) {
         else if (flag == "--mini-game-info") o.miniGameInfoFile = value();
         else if (flag == "--screenshot") o.screenshotFile = value();
         else if (flag == "--at") o.screenshotAt = ParseNumber(flag, value(), false);
+        else if (flag == "--autopilot") o.autopilot = true;
         else if (flag == "--host-jvm") o.hostJvmClassPath = value();
         else if (flag == "--host-class") o.hostClass = value();
         else if (flag == "--host-jvm-option") o.hostJvmOptions.push_back(value());
@@ -408,10 +410,16 @@ int RunGame(const RunnerOptions& options, FrontEnd* frontEnd) {
             exitCode = 1;
         } else {
             size_t next = 0;
+            std::optional<RaceAutopilot> autopilot;
+            if (options.autopilot) autopilot.emplace(engine);
             engine.SetFrameStartHook([&] {
                 if (frontEnd) frontEnd->FrameStart();
                 const double now = engine.GetTime().RealtimeSinceStartup() + 1e-9;
                 while (next < script.size() && script[next].at <= now) Perform(engine, script[next++]);
+                if (autopilot) {
+                    autopilot->Drive();
+                    if (autopilot->Finished()) engine.Quit("autopilot");
+                }
             });
             const double simulated = 1.0 / options.fps;
             long long frame = 0;
@@ -433,6 +441,11 @@ int RunGame(const RunnerOptions& options, FrontEnd* frontEnd) {
                 }
             }
             engine.SetFrameStartHook(nullptr);
+            if (autopilot) {
+                const std::string summary = autopilot->Summary();
+                std::fprintf(stdout, "%s\n", summary.c_str());
+                std::fflush(stdout);
+            }
         }
         if (frontEnd) frontEnd->Detach();
     }

@@ -1,0 +1,337 @@
+#include "game/RaceAutopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Physics/BulletPhysics.h"
+#include "engine/Physics/Rigidbody.h"
+#include "engine/UI/Slider.h"
+#include "game/FrontCrash.h"
+#include "game/HealthTrigger.h"
+#include "game/InputSystem.h"
+#include "game/N2Trigger.h"
+#include "game/NumberText.h"
+#include "game/RacerController.h"
+#include "game/ScoreManager.h"
+#include "game/TrafficHealth.h"
+#include "menus/SavedProgress.h"
+
+namespace {
+constexpr float kCarFront = 2.3f;      // from the car's origin to just ahead of its bumper
+constexpr float kBehind = 8.f;         // side lanes are scanned from this far behind the car's origin
+constexpr float kLaneHalfWidth = 1.3f; // a car this close to a lane centre drives in that lane
+constexpr float kAlongside = 12.f;     // a truck closer than this in a lane next to the car blocks crossing it
+constexpr float kWeaveOffset = 2.4f;   // beside a traffic car without touching it (the two are 1.8 wide)
+}  // namespace
+
+RaceAutopilot::RaceAutopilot(engine::Engine& engine, Tuning tuning) : m_engine(engine), m_tuning(std::move(tuning)) {}
+RaceAutopilot::RaceAutopilot(engine::Engine& engine) : RaceAutopilot(engine, Tuning{}) {}
+
+void RaceAutopilot::FindRace() {
+    if (!m_score) m_score = m_engine.FindObjectOfType<ScoreManager>();
+    if (!m_input) m_input = m_engine.FindObjectOfType<InputSystem>();
+    if (!m_car && !m_sawCar) {
+        if (engine::SceneObject* car = m_engine.FindWithTag("Player")) {
+            m_car = car;
+            m_crash = car->GetComponent<FrontCrash>();
+            m_controller = car->GetComponent<RacerController>();
+            m_sawCar = true;
+            m_difficulty = SavedProgress::Get(SavedProgress::Difficulty);  // fixed for the race
+        }
+    }
+}
+
+void RaceAutopilot::RefreshPickups() {
+    m_boostPickups.clear();
+    m_healthPickups.clear();
+    for (N2Trigger* p : m_engine.FindObjectsOfType<N2Trigger>()) m_boostPickups.emplace_back(&p->GetSceneObject());
+    for (HealthTrigger* p : m_engine.FindObjectsOfType<HealthTrigger>()) m_healthPickups.emplace_back(&p->GetSceneObject());
+    m_trucks.clear();
+    for (engine::SceneObject* t : m_engine.FindAllWithTag("Truck")) m_trucks.emplace_back(t);
+    m_cars.clear();
+    for (engine::SceneObject* c : m_engine.FindAllWithTag("Car")) m_cars.emplace_back(c);
+}
+
+bool RaceAutopilot::ClearOfTraffic(float fromX, float toX, const glm::vec3& car, bool cars) const {
+    const float carSpeed = m_car && m_car->GetComponent<engine::Rigidbody>()
+                               ? m_car->GetComponent<engine::Rigidbody>()->Velocity().z : 0.f;
+    auto clear = [&](const std::vector<engine::Ref<engine::SceneObject>>& list, float halfWidth, float halfLength) {
+        // Half widths of the car and the other, and a margin.
+        const float gap = 0.9f + halfWidth + 0.6f;
+        for (auto& t : list) {
+            if (!t) continue;
+            const glm::vec3 p = t->GetTransform().Position();
+            const auto* body = t->GetComponent<engine::Rigidbody>();
+            // How far ahead it matters: what the car closes on it in about the time a lane change takes.
+            const float closing = std::max(0.f, carSpeed - (body ? body->Velocity().z : 0.f));
+            const float dz = p.z - car.z;
+            if (dz < -(halfLength + 3.5f) || dz > halfLength + 7.5f + closing) continue;
+            if (std::abs(p.x - toX) < gap) return false;
+            // On the way there: only the part that comes closer to it than the car is now.
+            const float nearest = std::clamp(p.x, std::min(fromX, toX), std::max(fromX, toX));
+            if (std::abs(p.x - nearest) < std::abs(p.x - fromX) && std::abs(p.x - nearest) < gap) return false;
+        }
+        return true;
+    };
+    return clear(m_trucks, 1.25f, 4.5f) && (!cars || clear(m_cars, 0.9f, 2.1f));
+}
+
+RaceAutopilot::LaneView RaceAutopilot::Look(int lane, const glm::vec3& car) const {
+    LaneView view;
+    const float x = m_tuning.lanes[size_t(lane)];
+    const bool own = std::abs(x - car.x) < kLaneHalfWidth;
+    const glm::vec3 forward(0.f, 0.f, 1.f);
+    auto cast = [&](float fromZ, float reach, std::string& tag, float& distance, engine::Ref<engine::SceneObject>& object) {
+        const glm::vec3 origin(x, car.y + m_tuning.rayHeight, fromZ);
+        auto hit = engine::PhysicsRaycast(origin, forward, reach);
+        if (!hit || !hit->gameObject || hit->gameObject->CompareTag("Player")) return;
+        tag = hit->gameObject->Tag();
+        object = hit->gameObject;
+        // A collider on a child of a traffic car: the body's object says what it is.
+        if (tag != "Car" && tag != "Truck" && hit->rigidbody) tag = hit->rigidbody->GetSceneObject().Tag();
+        if (tag.empty()) tag = "Untagged";
+        distance = hit->distance;
+    };
+    // Ahead: from the bumper on. Beside the car (other lanes only): from behind it up to its bumper.
+    view.distance = m_tuning.lookAhead;
+    cast(car.z + kCarFront, m_tuning.lookAhead, view.tag, view.distance, view.object);
+    if (view.object)
+        if (auto* traffic = view.object->GetComponent<TrafficHealth>()) view.health = traffic->totalHealth;
+    if (!own) {
+        float unused = 0.f;
+        engine::Ref<engine::SceneObject> beside;
+        cast(car.z - kBehind, kBehind + kCarFront, view.alongside, unused, beside);
+    }
+
+    auto nearest = [&](const std::vector<engine::Ref<engine::SceneObject>>& pickups, float& at) {
+        bool found = false;
+        for (auto& p : pickups) {
+            if (!p) continue;
+            const glm::vec3 q = p->GetTransform().Position();
+            const float d = q.z - (car.z + kCarFront);
+            if (std::abs(q.x - x) < kLaneHalfWidth && d > -1.f && d < m_tuning.lookAhead && (!found || d < at)) {
+                at = d;
+                found = true;
+            }
+        }
+        return found;
+    };
+    float boostAt = 0.f, healthAt = 0.f;
+    view.pickupBoost = nearest(m_boostPickups, boostAt);
+    view.pickupHealth = nearest(m_healthPickups, healthAt);
+    view.pickupDistance = view.pickupBoost ? boostAt : healthAt;
+    if (view.pickupBoost && view.pickupHealth) view.pickupDistance = std::min(boostAt, healthAt);
+    return view;
+}
+
+bool RaceAutopilot::WillRam() const {
+    // Rams are free at difficulty 0 and 1; above that a new car is taken on only with health to spare.
+    if (m_difficulty <= 1 || !m_crash) return true;
+    return m_crash->totalHealth > std::max(5 * m_crash->collisionDamage, m_maxHealth / 2);
+}
+
+float RaceAutopilot::LaneScore(int lane, const LaneView& view, const glm::vec3& car) const {
+    const int health = m_crash ? m_crash->totalHealth : 100;
+    const bool ramming = WillRam();
+    float score = 0.f;
+    if (view.tag == "Truck") {
+        score += view.distance < m_tuning.truckDanger ? -1000.f + view.distance : -120.f;
+    } else if (view.tag == "Car") {
+        // A car that drives as fast as this one cannot be rammed; it only blocks the lane.
+        const bool catching = view.distance > 15.f || view.stuck < 1.5f;
+        // A damaged car is the quickest pay.
+        if (ramming && catching) score += 45.f - 0.3f * std::max(view.distance, 0.f) + 0.4f * float(100 - view.health);
+        else if (ramming) score += -80.f;
+        else score += -400.f + view.distance;
+    } else if (!view.tag.empty()) {
+        score += -60.f + 0.3f * view.distance;  // wrecks and anything else in the way
+    } else {
+        score += 15.f;
+    }
+    // A pickup counts when nothing dangerous comes first.
+    const bool reachable = view.tag.empty() || view.pickupDistance < view.distance;
+    if (reachable && view.pickupBoost && m_input && m_input->boostBar)
+        score += 0.8f * (100.f - m_input->boostBar->Value()) - 0.2f * view.pickupDistance;
+    if (reachable && view.pickupHealth && m_maxHealth > 0)
+        score += 150.f * float(m_maxHealth - health) / float(m_maxHealth) - 0.2f * view.pickupDistance;
+    score -= 3.f * std::abs(m_tuning.lanes[size_t(lane)] - car.x);
+    if (lane == m_targetLane) score += 12.f;  // keep to a decision
+    return score;
+}
+
+void RaceAutopilot::Steer(float axis) {
+    m_axis = axis;
+    m_engine.GetInput().QueueAxis("Horizontal", axis);
+}
+
+void RaceAutopilot::Drive() {
+    if (m_finished) return;
+    FindRace();
+    engine::Input& input = m_engine.GetInput();
+    if (m_spaceHeld) {
+        input.QueueKey("Space", false);
+        m_spaceHeld = false;
+    }
+    if (m_score && m_score->lostMenu && m_score->lostMenu->ActiveInHierarchy() && m_engine.GetTime().TimeScale() == 0.f) {
+        m_finished = true;
+        Steer(0.f);
+        return;
+    }
+    if (!m_car) {
+        if (m_axis != 0.f) Steer(0.f);
+        return;
+    }
+    if (m_crash) m_maxHealth = std::max({m_maxHealth, m_crash->totalHealth, m_crash->totalHealthTemp});
+    if (m_pickupAge-- <= 0) {
+        RefreshPickups();
+        m_pickupAge = 30;
+    }
+
+    const engine::Transform& t = m_car->GetTransform();
+    const glm::vec3 car = t.Position();
+    const int lanes = int(m_tuning.lanes.size());
+    std::vector<LaneView> views;
+    views.reserve(size_t(lanes));
+    for (int i = 0; i < lanes; ++i) views.push_back(Look(i, car));
+    const float dt = m_engine.GetTime().UnscaledDeltaTime();
+    m_lastAhead.resize(size_t(lanes), m_tuning.lookAhead);
+    m_closing.resize(size_t(lanes), 0.f);
+    m_stuck.resize(size_t(lanes), 0.f);
+    for (int i = 0; i < lanes; ++i) {
+        LaneView& v = views[size_t(i)];
+        // A new thing ahead (a jump in the distance) starts the estimate again.
+        const float jump = std::abs(v.distance - m_lastAhead[size_t(i)]);
+        if (dt > 0.f && jump < 5.f) {
+            const float now = (m_lastAhead[size_t(i)] - v.distance) / dt;
+            m_closing[size_t(i)] += (now - m_closing[size_t(i)]) * 0.2f;
+        } else {
+            m_closing[size_t(i)] = 10.f;  // assume it can be caught until seen otherwise
+        }
+        m_lastAhead[size_t(i)] = v.distance;
+        v.closing = m_closing[size_t(i)];
+        m_stuck[size_t(i)] = v.closing < 1.f && v.distance < 15.f ? m_stuck[size_t(i)] + dt : 0.f;
+        v.stuck = m_stuck[size_t(i)];
+    }
+
+    // The lane the car is in (or nearest to).
+    int current = 0;
+    for (int i = 1; i < lanes; ++i)
+        if (std::abs(m_tuning.lanes[size_t(i)] - car.x) < std::abs(m_tuning.lanes[size_t(current)] - car.x)) current = i;
+
+    int bestLane = current;
+    float bestScore = -1e9f;
+    const bool ramming = WillRam();
+    for (int i = 0; i < lanes; ++i) {
+        float score = LaneScore(i, views[size_t(i)], car);
+        // Crossing a lane with something alongside, or a truck just ahead, is out of the question.
+        for (int j = std::min(i, current); j <= std::max(i, current); ++j) {
+            if (j == current) continue;
+            const LaneView& v = views[size_t(j)];
+            if (v.alongside == "Truck" || (v.tag == "Truck" && v.distance < kAlongside)) score -= 2000.f;
+            else if (!v.alongside.empty()) score -= 300.f;
+        }
+        if (!ClearOfTraffic(car.x, m_tuning.lanes[size_t(i)], car, !ramming)) score -= 2000.f;
+        if (score > bestScore) {
+            bestScore = score;
+            bestLane = i;
+        }
+    }
+    m_targetLane = bestLane;
+    float targetX = m_tuning.lanes[size_t(bestLane)];
+
+    // Ramming: a car pushed from behind stays in touch and a touch counts only once, so once touching a traffic
+    // car the autopilot steps out beside it and back into its side, again and again, until it is wrecked or
+    // left behind. Every way back in is a new ram.
+    const LaneView& own = views[size_t(current)];
+    const double now = m_engine.GetTime().RealtimeSinceStartup();
+    // Where rams cost health, a new car is taken on only with health to spare, and left before it gets low.
+    const int health = m_crash ? m_crash->totalHealth : 100;
+    const int cost = m_crash ? m_crash->collisionDamage : 10;
+    const bool affordable = m_difficulty <= 1 || health > 2 * cost;
+    const bool takeOn = ramming;
+    if (own.tag == "Car" && own.distance < 1.f && own.object && takeOn && m_rammed != own.object) {
+        m_rammed = own.object;
+        m_weaveUntil = now + 4.0;
+        m_weaveOut = true;
+    }
+    if (m_rammed && now < m_weaveUntil && affordable) {
+        const glm::vec3 other = m_rammed->GetTransform().Position();
+        const float ahead = other.z - car.z;
+        const float edge = m_tuning.lanes.back() + 0.3f;
+        if (ahead > -2.5f && ahead < 10.f) {
+            if (m_weaveOut) {
+                // Out: far enough beside it that the two no longer touch, on a side without a truck or a wall.
+                float x = other.x + m_weaveSide * kWeaveOffset;
+                if (std::abs(x) > edge || !ClearOfTraffic(car.x, x, car, false)) {
+                    m_weaveSide = -m_weaveSide;
+                    x = other.x + m_weaveSide * kWeaveOffset;
+                }
+                if (std::abs(x) <= edge && ClearOfTraffic(car.x, x, car, false)) {
+                    targetX = x;
+                    if (std::abs(car.x - x) < 0.3f) m_weaveOut = false;
+                } else {
+                    m_rammed = nullptr;  // boxed in: leave it
+                }
+            } else {
+                // In: into its side, unless a truck is near it.
+                if (!ClearOfTraffic(car.x, other.x, car, false)) {
+                    m_rammed = nullptr;
+                } else {
+                    targetX = other.x;
+                }
+                if (std::abs(car.x - other.x) < 1.9f) {
+                    m_weaveOut = true;
+                    m_weaveSide = -m_weaveSide;
+                }
+            }
+        } else {
+            m_rammed = nullptr;
+        }
+    } else {
+        m_rammed = nullptr;
+    }
+
+    const float dx = targetX - car.x;
+    if (m_controller && m_controller->racerMode == RacerMode::Realistic) {
+        // Steer towards a heading that closes the gap, and straighten out on the lane.
+        const glm::vec3 f = t.Forward();
+        const float yaw = std::atan2(f.x, f.z);
+        const float wanted = std::clamp(dx * 0.08f, -0.3f, 0.3f);
+        Steer(std::clamp((wanted - yaw) * 4.f, -1.f, 1.f));
+    } else {
+        // The simple model slides at a fixed rate whatever the size of the input.
+        Steer(dx > m_tuning.steerDeadZone ? 1.f : dx < -m_tuning.steerDeadZone ? -1.f : 0.f);
+    }
+
+    // Boost on a lane clear of trucks, or to get going again after being slowed down.
+    if (m_controller && !m_controller->Boost && m_input && m_input->boostBar) {
+        const float bar = m_input->boostBar->Value();
+        const LaneView& ahead = views[size_t(current)];
+        const bool clear = ahead.tag != "Truck" || ahead.distance > m_tuning.lookAhead;
+        float speed = 0.f;
+        if (auto* body = m_car->GetComponent<engine::Rigidbody>()) speed = glm::length(body->Velocity());
+        // Also to hit a car ahead hard enough to count.
+        const bool ram = ahead.tag == "Car" && ahead.distance < 25.f;
+        if (bar > 0.f && clear && (bar >= m_tuning.boostFrom || speed < 6.f || ram)) {
+            input.QueueKey("Space", true);
+            m_spaceHeld = true;
+            ++m_boostPresses;
+        }
+    }
+}
+
+std::string RaceAutopilot::Summary() const {
+    const int level = SavedProgress::Get(SavedProgress::LevelID);
+    const engine::Scene* scene = m_engine.Scenes().ActiveScene();
+    return fmt::format("autopilot: level {} ({}) difficulty {} distance {} best {} coins {} seconds {:.2f}{}", level,
+                       scene ? scene->Name() : "no scene", SavedProgress::Get(SavedProgress::Difficulty),
+                       GeneralNumber(m_score ? m_score->current : 0.f),
+                       GeneralNumber(SavedProgress::Get(SavedProgress::BestRecord, level)),
+                       SavedProgress::Get(SavedProgress::TotalCoins), m_engine.GetTime().RealtimeSinceStartup(),
+                       m_finished ? "" : " unfinished");
+}
+
