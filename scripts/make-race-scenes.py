@@ -161,7 +161,7 @@ def scene(name, level):
          "components": [{"type": "engine.Light", "fields": {"color": level["light"], "intensity": 1.0}}]},
         {"name": "RoadManager", "components": [{"type": "RoadManager"}]},
         {"template": level["road"], "position": [0, 0, 0]},
-        {"name": "SpawnPoint", "position": [1.75, 0, 2],
+        {"name": "SpawnPoint", "position": [1.75, 0.3, 2],
          "components": [{"type": "SpawnPoint", "fields": {"cars": [{"template": p} for p in CARS["cars"]]}}]},
         {"name": "CameraRig", "position": [0, 0, -12], "components": [{"type": "CameraFollow"}],
          "children": [{"name": "CameraAnchor", "position": [0, 4.5, 0]}]},
