@@ -6,7 +6,6 @@
 #include <fmt/format.h>
 
 #include "engine/Engine.h"
-#include "engine/Log.h"
 #include "engine/Physics/BulletPhysics.h"
 #include "engine/Physics/Rigidbody.h"
 #include "engine/UI/Slider.h"
@@ -46,14 +45,20 @@ void RaceAutopilot::FindRace() {
 }
 
 void RaceAutopilot::RefreshPickups() {
+    // Only what is near enough to matter until the next refresh, so the cost stays flat however long the road.
+    const float z = m_car ? m_car->GetTransform().Position().z : 0.f;
+    auto keep = [&](std::vector<engine::Ref<engine::SceneObject>>& list, engine::SceneObject& o) {
+        const float dz = o.GetTransform().Position().z - z;
+        if (dz > -30.f && dz < m_tuning.lookAhead + 120.f) list.emplace_back(&o);
+    };
     m_boostPickups.clear();
     m_healthPickups.clear();
-    for (N2Trigger* p : m_engine.FindObjectsOfType<N2Trigger>()) m_boostPickups.emplace_back(&p->GetSceneObject());
-    for (HealthTrigger* p : m_engine.FindObjectsOfType<HealthTrigger>()) m_healthPickups.emplace_back(&p->GetSceneObject());
     m_trucks.clear();
-    for (engine::SceneObject* t : m_engine.FindAllWithTag("Truck")) m_trucks.emplace_back(t);
     m_cars.clear();
-    for (engine::SceneObject* c : m_engine.FindAllWithTag("Car")) m_cars.emplace_back(c);
+    for (N2Trigger* p : m_engine.FindObjectsOfType<N2Trigger>()) keep(m_boostPickups, p->GetSceneObject());
+    for (HealthTrigger* p : m_engine.FindObjectsOfType<HealthTrigger>()) keep(m_healthPickups, p->GetSceneObject());
+    for (engine::SceneObject* t : m_engine.FindAllWithTag("Truck")) keep(m_trucks, *t);
+    for (engine::SceneObject* c : m_engine.FindAllWithTag("Car")) keep(m_cars, *c);
 }
 
 bool RaceAutopilot::ClearOfTraffic(float fromX, float toX, const glm::vec3& car, bool cars) const {
