@@ -163,6 +163,41 @@ TEST_F(WindowTest, FormScreenshotShowsItsChineseTextsInTheirRects) {
     EXPECT_TRUE(image.At(60, 360).r < 10 && image.At(60, 360).b < 10);
 }
 
+TEST_F(WindowTest, RaceScreenshotShowsTheRoadTheCarsAndTheHud) {
+    TempDir dir;
+    const fs::path png = dir / "race.png";
+    // The shipped first level, eight seconds in: the start is over and the car is under way.
+    RunResult run = RunWindowed({"--scene", "Level1", "--screenshot", png.string(), "--at", "8"}, dir,
+                                fs::path(VELORA_SOURCE_DIR) / "assets");
+    ASSERT_EQ(run.Code(), 0) << run.Describe();
+    Image image = ReadPng(png);
+    ASSERT_EQ(image.width, 1280);
+    ASSERT_EQ(image.height, 720);
+
+    // The road: dark grey asphalt fills the bottom middle, with light lane lines on it.
+    auto asphalt = [](Rgb c) { return c.r < 90 && c.r > 25 && std::abs(c.r - c.g) < 10 && std::abs(c.g - c.b) < 12; };
+    auto paint = [](Rgb c) { return c.r > 180 && c.g > 180 && c.b > 150; };
+    EXPECT_GT(image.Count(400, 450, 880, 600, asphalt), 40000) << "the road ahead of the camera";
+    EXPECT_GT(image.Count(400, 450, 880, 600, paint), 300) << "lane lines";
+    // Cars: coloured bodies on the road in the middle of the view (the player's and traffic).
+    auto carPaint = [](Rgb c) {
+        const int hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
+        return hi > 120 && hi - lo > 80;
+    };
+    EXPECT_GT(image.Count(440, 220, 840, 420, carPaint), 1500) << "car bodies ahead";
+    // The sky above the road.
+    auto sky = [](Rgb c) { return c.b > 180 && c.b > c.r + 40; };
+    EXPECT_GT(image.Count(0, 120, 1280, 200, sky), 100000);
+    // The HUD: the distance in white at the top centre, the boost bar at the bottom left, the boost button at the
+    // bottom right and the pause button at the top right.
+    auto white = [](Rgb c) { return c.r > 235 && c.g > 235 && c.b > 235; };
+    EXPECT_GT(image.Count(540, 0, 740, 100, white), 400) << "the distance label";
+    auto hudBlue = [](Rgb c) { return c.b > 200 && c.r < 100 && c.g > 100 && c.g < 180; };
+    EXPECT_GT(image.Count(90, 650, 350, 695, hudBlue), 4000) << "the boost bar";
+    EXPECT_GT(image.Count(1060, 600, 1260, 700, hudBlue), 10000) << "the boost button";
+    EXPECT_GT(image.Count(1160, 80, 1280, 140, white), 100) << "the pause button's label";
+}
+
 TEST(WindowRunTest, WithoutADisplayTheWindowedRunFailsInOneLine) {
     TempDir dir;
     const std::string env = "DISPLAY=";
