@@ -1,7 +1,7 @@
 // Drawing a race-like scene in the window under the display there is (run it with xvfb-run for Xvfb's software
 // renderer): a road of pieces grown to 1,000, 5,000 and 20,000 world units, traffic cars of several shapes near
 // the camera at its end, and a HUD. "draw_calls" per frame is the figure to watch: it should not grow with the
-// road. Without a display the benchmark says so and skips.
+// road. Without a display the benchmark says so and skips. The same with the shipped first level follows.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -9,6 +9,8 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/Physics/BulletPhysics.h"
+#include "engine/Physics/Rigidbody.h"
 #include "engine/Render/Camera.h"
 #include "engine/Render/Light.h"
 #include "engine/Render/MeshRenderer.h"
@@ -18,6 +20,8 @@
 #include "engine/UI/RectTransform.h"
 #include "engine/UI/Text.h"
 #include "engine/Window/Window.h"
+#include "frame/ApplicationTypes.h"
+#include "game/NextTrigger.h"
 
 namespace {
 
@@ -118,5 +122,72 @@ void BM_DrawRace(benchmark::State& state) {
     state.SetLabel(window->RendererName());
 }
 BENCHMARK(BM_DrawRace)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+
+// The shipped first level with its real road pieces, traffic and HUD: the road is grown piece by piece the way
+// the pieces' triggers grow it (each new piece appended after the last) to 1,000, 5,000 and 20,000 units, and the
+// player's car and its camera are moved to its far end before drawing.
+void BM_DrawLevel1(benchmark::State& state) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        state.SkipWithError("no display: run it under xvfb-run -a -s '-screen 0 1280x720x24'");
+        return;
+    }
+    VeloraGame::RegisterApplicationTypes();
+    engine::EngineOptions options;
+    options.assetsDir = VELORA_BENCH_ASSETS;
+    options.resourceDirs = {VELORA_BENCH_CONFIG, VELORA_BENCH_ASSETS};
+    engine::Engine e(options);
+    e.SetPhysics(std::make_unique<engine::BulletPhysics>(e));
+    engine::WindowOptions w;
+    w.visible = false;
+    w.vsync = false;
+    std::unique_ptr<engine::Window> window;
+    try {
+        window = engine::Window::Open(e, w);
+    } catch (const engine::WindowError& error) {
+        state.SkipWithError(error.what());
+        return;
+    }
+    if (!e.Scenes().LoadSceneNow("Level1")) {
+        state.SkipWithError("the first level does not load");
+        return;
+    }
+    for (int i = 0; i < 120; ++i) e.Frame(1.0 / 60);
+    // Each new piece is appended after the one farthest ahead. Time stands still meanwhile, so the traffic stays.
+    const float scale = e.GetTime().TimeScale();
+    e.GetTime().SetTimeScale(0);
+    const float length = float(state.range(0));
+    float farthest = 0.f;
+    for (int guard = 0; guard < 100000; ++guard) {
+        NextTrigger* last = nullptr;
+        farthest = -1e9f;
+        for (NextTrigger* t : e.FindObjectsOfType<NextTrigger>())
+            if (t->GetTransform().Position().z > farthest) farthest = t->GetTransform().Position().z, last = t;
+        if (!last || farthest >= length) break;
+        last->AppendNext();
+        e.Frame(1.0 / 60);  // the new piece starts (and finds its road manager)
+    }
+    if (engine::SceneObject* player = e.FindWithTag("Player")) {
+        glm::vec3 p = player->GetTransform().Position();
+        p.z = farthest - 150.f;
+        if (auto* body = player->GetComponent<engine::Rigidbody>()) body->SetPosition(p);
+        player->GetTransform().SetPosition(p);
+    }
+    e.GetTime().SetTimeScale(scale);
+    for (int i = 0; i < 60; ++i) e.Frame(1.0 / 60);  // the camera catches up
+    for (auto _ : state) {
+        e.Frame(1.0 / 60);
+        window->Draw();
+        window->Present();
+    }
+    const auto& stats = window->Stats();
+    state.counters["draw_calls"] = stats.drawCalls;
+    state.counters["meshes_drawn"] = double(stats.meshInstances);
+    state.counters["renderers"] = double(engine::MeshRenderer::AllRenderers().size());
+    state.counters["culled"] = double(stats.culled);
+    state.counters["road_end"] = farthest;
+}
+BENCHMARK(BM_DrawLevel1)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
