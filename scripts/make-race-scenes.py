@@ -3,7 +3,8 @@
 
 Both levels share one layout: the first road piece of the level's set (the rest follow through its
 NextTrigger), the spawn point of the chosen car, the camera rig, the keyboard input with the boost bar, and
-the canvas with the race HUD (health, distance, time limit, boost bar and button, pause button), the help
+the canvas with the race HUD (health, distance, time limit, boost bar and button, pause button, the on-screen
+steering of the Mobile mode), the help
 panel, the pause panel with the steering slider, and the finish panel with the distance, the best distance,
 the coin balance, retry and exit. They differ in their road set and colours. Edit here and re-run:
 
@@ -23,6 +24,11 @@ LEVELS = {
     "Level1": {"road": "Roads/City0", "sky": [0.45, 0.62, 0.82, 1], "light": [1.0, 0.97, 0.9, 1]},
     "Level2": {"road": "Roads/Coast0", "sky": [0.95, 0.66, 0.42, 1], "light": [1.0, 0.86, 0.7, 1]},
 }
+
+# InputSystem.controllType: 0 Mobile (the on-screen steering), 1 Keyboard (the axis "Horizontal", which the
+# headless autopilot drives too). The on-screen steering is shown only in the Mobile mode.
+CONTROLL_TYPE = 1
+MOBILE = 0
 
 WHITE = [1, 1, 1, 1]
 DARK = [0.1, 0.1, 0.12, 0.85]
@@ -61,6 +67,17 @@ def button(name, label, target, method, anchor=(0.5, 0.5), pos=(0, 0), size=(240
     return image(name, list(color), anchor, pos, size,
                  children=[text("Text", label, (0.5, 0.5), (0, 0), size, 26)],
                  extra=[{"type": "UI.Button", "fields": {"onClick": [call]}}])
+
+
+def hold(name, label, value):
+    """An on-screen steering control: Steer(value) every frame while held, SteerUp() while neither is."""
+    call = {"target": {"ref": "InputSystem"}, "method": "Steer", "args": [value]}
+    release = {"target": {"ref": "InputSystem"}, "method": "SteerUp"}
+    anchor = (0, 0) if value < 0 else (1, 0)
+    pos = (110, 210) if value < 0 else (-110, 210)
+    return image(name, [0.1, 0.1, 0.12, 0.45], anchor, pos, (160, 120),
+                 children=[text("Text", label, (0.5, 0.5), (0, 0), (160, 120), 48)],
+                 extra=[{"type": "UI.HoldButton", "fields": {"group": "Steer", "onHold": [call], "onRelease": [release]}}])
 
 
 def slider(name, path, minimum, maximum, value, anchor, pos, size, fill_color, on_change=None, interactable=True):
@@ -120,6 +137,8 @@ def canvas():
         button("RetryButton", "重新开始", c, "Retry", pos=(-140, -110)),
         button("ExitButton", "返回车库", c, "Exit", pos=(140, -110), color=(0.85, 0.4, 0.3, 1))])
     finish["active"] = False
+    steering = {"name": "SteerControls", "active": CONTROLL_TYPE == MOBILE, "components": [stretch()],
+                "children": [hold("SteerLeft", "←", -1), hold("SteerRight", "→", 1)]}
     return {
         "name": c,
         "components": [
@@ -150,7 +169,7 @@ def canvas():
                    color=(0.25, 0.6, 1.0, 0.9)),
             button("PauseButton", "暂停", c, "Pause", anchor=(1, 1), pos=(-60, -110), size=(100, 50),
                    color=(0.3, 0.3, 0.35, 0.9)),
-            help_panel, pause_panel, finish,
+            steering, help_panel, pause_panel, finish,
         ],
     }
 
@@ -173,7 +192,7 @@ def scene(name, level):
         {"name": "InputSystem", "components": [
             {"type": "engine.AudioSource", "fields": {"clip": "Sounds/boost", "volume": 0.8}},
             {"type": "InputSystem", "fields": {
-                "controllType": 1, "autoSwitch": False,
+                "controllType": CONTROLL_TYPE, "autoSwitch": False,
                 "boostBar": {"ref": "Canvas/BoostPanel/BoostBar"},
                 "nitroBurst": {"ref": "InputSystem"},
                 "boostUpgrade": CARS["boostUpgrade"]}}]},
