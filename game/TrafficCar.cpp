@@ -6,6 +6,7 @@
 void TrafficCar::Start() { car = GetComponent<engine::Rigidbody>(); }
 
 void TrafficCar::Update() {
-    if (!isActive || !car) return;
+    // A body parked far behind the player takes no push, so there is nothing to work out for it.
+    if (!isActive || !car || car->IsParked()) return;
     car->AddForce(car->GetTransform().Forward() * moveSpeed * engine::Engine::Get().GetTime().DeltaTime());
 }

@@ -146,6 +146,11 @@ void Rigidbody::WakeUp() {
         a->rigid->activate(true);
 }
 
+bool Rigidbody::IsParked() const {
+    PhysicsActor* a = m_world ? PhysicsWorld::ActorOf(*this) : nullptr;
+    return a && a->parked;
+}
+
 bool Rigidbody::IsSleeping() const {
     PhysicsActor* a = m_world ? PhysicsWorld::ActorOf(*this) : nullptr;
     if (!a || !a->rigid) return m_sleepRequested;

@@ -63,6 +63,8 @@ public:
     void Sleep();
     void WakeUp();
     bool IsSleeping() const;
+    // Out of the simulation far behind the reference (see BulletPhysics): pushes are dropped until it is back.
+    bool IsParked() const;
 
 private:
     friend struct PhysicsWorld;

@@ -723,6 +723,8 @@ TEST_F(PhysicsTest, BodiesFarBehindThePlayerLeaveTheSimulationAndComeBack) {
     EXPECT_EQ(stats.bodies, 1);
     EXPECT_TRUE(BodyOf(slow)->IsSleeping());
     EXPECT_FALSE(BodyOf(ahead)->IsSleeping());
+    EXPECT_TRUE(BodyOf(slow)->IsParked());
+    EXPECT_FALSE(BodyOf(ahead)->IsParked());
     glm::vec3 parkedAt = slow->GetTransform().Position();
     BodyOf(slow)->AddForce({0, 0, 1000});
     Steps(5);
@@ -732,6 +734,7 @@ TEST_F(PhysicsTest, BodiesFarBehindThePlayerLeaveTheSimulationAndComeBack) {
     player->GetTransform().SetPosition({0, 0, 10});
     Steps(3);
     EXPECT_EQ(Physics().GetStats().parked, 0);
+    EXPECT_FALSE(BodyOf(slow)->IsParked());
     Steps(30);
     EXPECT_NEAR(slow->GetTransform().Position().y, 0.5f, 0.03f);
     EXPECT_TRUE(probe->hits.empty());
