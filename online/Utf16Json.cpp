@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/Utf16.h"
+
 namespace VeloraGame {
 
 JsonTextError::JsonTextError(std::size_t offset, const std::string& what)
@@ -16,60 +18,11 @@ namespace {
 
 constexpr int kMaxDepth = 512;
 
-bool IsHigh(std::uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLow(std::uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
-void AppendUnit(std::u16string& out, std::uint32_t cp) {
-    if (cp >= 0x10000) {
-        cp -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-        out.push_back(static_cast<char16_t>(cp));
-    }
-}
-
-// One code point of (generalized, when surrogates are allowed) UTF-8 at text[i]; its length in n. Nothing for
-// malformed bytes (bad lead or continuation, overlong forms, values past U+10FFFF, a cut sequence).
-std::optional<std::uint32_t> DecodeUtf8(std::string_view text, std::size_t i, std::size_t& n, bool surrogates) {
-    static constexpr std::uint32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t extra;
-    std::uint32_t cp;
-    if (lead < 0x80) extra = 0, cp = lead;
-    else if ((lead & 0xE0) == 0xC0) extra = 1, cp = lead & 0x1Fu;
-    else if ((lead & 0xF0) == 0xE0) extra = 2, cp = lead & 0x0Fu;
-    else if ((lead & 0xF8) == 0xF0) extra = 3, cp = lead & 0x07u;
-    else return std::nullopt;
-    if (i + extra >= text.size() && extra > 0) return std::nullopt;
-    for (std::size_t k = 1; k <= extra; ++k) {
-        const auto c = static_cast<unsigned char>(text[i + k]);
-        if ((c & 0xC0) != 0x80) return std::nullopt;
-        cp = (cp << 6) | (c & 0x3Fu);
-    }
-    if (cp < kMinimum[extra] || cp > 0x10FFFF) return std::nullopt;
-    if (!surrogates && cp >= 0xD800 && cp <= 0xDFFF) return std::nullopt;
-    n = extra + 1;
-    return cp;
-}
+using engine::Utf16::AppendUnits;
+using engine::Utf16::AppendUtf8;
+using engine::Utf16::IsHighSurrogate;
+using engine::Utf16::IsLowSurrogate;
+using engine::Utf16::LoneSurrogates;
 
 void AppendEscape(std::string& out, std::uint32_t unit) { out += fmt::format("\\u{:04x}", unit); }
 
@@ -96,9 +49,9 @@ std::u16string ReadString(std::string_view text, std::size_t& pos) {
             throw JsonTextError(pos, fmt::format("control character 0x{:02x} in a string (it must be written as an escape)", c));
         if (c != '\\') {
             std::size_t n = 0;
-            const auto cp = DecodeUtf8(text, pos, n, false);
+            const auto cp = engine::Utf16::DecodeUtf8(text, pos, n, LoneSurrogates::Replace);
             if (!cp) throw JsonTextError(pos, "the string is not UTF-8 here");
-            AppendUnit(out, *cp);
+            AppendUnits(out, *cp);
             pos += n;
             continue;
         }
@@ -314,10 +267,10 @@ std::string QuoteString(std::u16string_view units) {
         const std::uint32_t u = units[i];
         if (u == '"' || u == '\\' || u < 0x20 || u == 0x7F) {
             AppendEscape(out, u);
-        } else if (IsHigh(u) && i + 1 < units.size() && IsLow(units[i + 1])) {
+        } else if (IsHighSurrogate(u) && i + 1 < units.size() && IsLowSurrogate(units[i + 1])) {
             AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00u));
             ++i;
-        } else if (IsHigh(u) || IsLow(u)) {
+        } else if (IsHighSurrogate(u) || IsLowSurrogate(u)) {
             AppendEscape(out, u);
         } else {
             AppendUtf8(out, u);
@@ -334,36 +287,10 @@ std::u16string UnquoteString(std::string_view token) {
     return units;
 }
 
-std::string UnitsToText(std::u16string_view units) {
-    std::string out;
-    out.reserve(units.size());
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        const std::uint32_t u = units[i];
-        if (IsHigh(u) && i + 1 < units.size() && IsLow(units[i + 1])) {
-            AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00u));
-            ++i;
-        } else {
-            AppendUtf8(out, u);  // an unpaired surrogate as the three bytes of its value
-        }
-    }
-    return out;
-}
+// An unpaired surrogate travels as the three bytes of its value, so every unit string comes back unchanged.
+std::string UnitsToText(std::u16string_view units) { return engine::Utf16::ToUtf8(units, LoneSurrogates::Keep); }
 
-std::u16string TextToUnits(std::string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        std::size_t n = 0;
-        if (const auto cp = DecodeUtf8(text, i, n, true)) {
-            AppendUnit(out, *cp);
-            i += n;
-        } else {
-            out.push_back(u'\uFFFD');
-            ++i;
-        }
-    }
-    return out;
-}
+std::u16string TextToUnits(std::string_view text) { return engine::Utf16::FromUtf8(text, LoneSurrogates::Keep); }
 
 nlohmann::ordered_json Parse(std::string_view text) { return Reader(text).Document(); }
 

@@ -1,58 +1,15 @@
 #include "online/XORUtil.h"
 
-#include <cstdint>
 #include <cstdlib>
 #include <utility>
 
 #include "engine/Log.h"
+#include "engine/Utf16.h"
 #include "online/SwitchKeySetting.h"
 
 namespace VeloraGame {
 
 namespace {
-
-// UTF-8 to UTF-16; nothing for malformed text (overlong forms, surrogates, values past U+10FFFF, cut sequences).
-std::optional<std::u16string> Utf8ToUtf16(std::string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::uint32_t cp = 0;
-        std::size_t extra = 0;
-        if (lead < 0x80) {
-            cp = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            cp = lead & 0x1F;
-            extra = 1;
-        } else if ((lead & 0xF0) == 0xE0) {
-            cp = lead & 0x0F;
-            extra = 2;
-        } else if ((lead & 0xF8) == 0xF0) {
-            cp = lead & 0x07;
-            extra = 3;
-        } else {
-            return std::nullopt;
-        }
-        if (i + extra >= text.size() && extra != 0) return std::nullopt;
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto c = static_cast<unsigned char>(text[i + k]);
-            if ((c & 0xC0) != 0x80) return std::nullopt;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        static constexpr std::uint32_t minimum[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
-        i += extra + 1;
-    }
-    return out;
-}
 
 struct KeyState {
     std::u16string key;
@@ -93,7 +50,7 @@ bool XORUtil::SetKey(std::u16string key) {
 }
 
 bool XORUtil::SetKeyUtf8(std::string_view key) {
-    auto units = Utf8ToUtf16(key);
+    auto units = engine::Utf16::FromUtf8Strict(key);
     if (!units) {
         State().loaded = true;
         engine::Log::Warning("XORUtil: the scrambling key is not valid UTF-8; key not changed");
@@ -103,7 +60,7 @@ bool XORUtil::SetKeyUtf8(std::string_view key) {
 }
 
 const std::u16string& XORUtil::BuildKey() {
-    static const std::u16string key = Utf8ToUtf16(kBuildSwitchKey).value_or(std::u16string());
+    static const std::u16string key = engine::Utf16::FromUtf8Strict(kBuildSwitchKey).value_or(std::u16string());
     return key;
 }
 

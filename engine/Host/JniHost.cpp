@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Utf16.h"
 
 #ifdef VELORA_HAVE_JNI
 
@@ -24,85 +25,6 @@ namespace {
 constexpr const char* kPlayerClass = "com/velora/engine/VeloraPlayer";
 constexpr const char* kPlayerName = "com.velora.engine.VeloraPlayer";
 constexpr int kPublic = 0x0001, kInterface = 0x0200, kAbstract = 0x0400;
-
-// ---- text between UTF-8 and Java's UTF-16 -------------------------------------------------------------------
-
-// Malformed bytes become U+FFFD, one per byte, so any std::string reaches Java as some text.
-std::u16string Utf16FromUtf8(std::string_view text) {
-    static constexpr std::uint32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
-    std::u16string out;
-    out.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        size_t extra = 0;
-        std::uint32_t cp = lead;
-        bool ok = true;
-        if (lead >= 0x80) {
-            if ((lead & 0xE0) == 0xC0) extra = 1, cp = lead & 0x1Fu;
-            else if ((lead & 0xF0) == 0xE0) extra = 2, cp = lead & 0x0Fu;
-            else if ((lead & 0xF8) == 0xF0) extra = 3, cp = lead & 0x07u;
-            else ok = false;
-            if (ok && i + extra >= text.size()) ok = false;
-            for (size_t k = 1; ok && k <= extra; ++k) {
-                const auto c = static_cast<unsigned char>(text[i + k]);
-                if ((c & 0xC0) != 0x80) ok = false;
-                cp = (cp << 6) | (c & 0x3Fu);
-            }
-            if (ok && (cp < kMinimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
-        }
-        if (!ok) {
-            out.push_back(u'\uFFFD');
-            ++i;
-            continue;
-        }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
-        i += extra + 1;
-    }
-    return out;
-}
-
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
-// Unpaired surrogates, which UTF-8 cannot hold, become U+FFFD.
-std::string Utf8FromUtf16(const jchar* units, size_t count) {
-    std::string out;
-    out.reserve(count);
-    for (size_t i = 0; i < count; ++i) {
-        std::uint32_t u = units[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-            AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00));
-            ++i;
-        } else if (u >= 0xD800 && u <= 0xDFFF) {
-            AppendUtf8(out, 0xFFFD);
-        } else {
-            AppendUtf8(out, u);
-        }
-    }
-    return out;
-}
 
 // ---- the process's JVM --------------------------------------------------------------------------------------
 
@@ -166,11 +88,12 @@ std::string JavaString(JNIEnv* env, jstring s) {
     const jsize n = env->GetStringLength(s);
     std::u16string units(static_cast<size_t>(n), u'\0');
     env->GetStringRegion(s, 0, n, reinterpret_cast<jchar*>(units.data()));
-    return Utf8FromUtf16(reinterpret_cast<const jchar*>(units.data()), units.size());
+    return Utf16::ToUtf8(units);  // unpaired surrogates, which UTF-8 cannot hold, become U+FFFD
 }
 
 jstring NewJavaString(JNIEnv* env, std::string_view text) {
-    const std::u16string units = Utf16FromUtf8(text);
+    // Malformed bytes become U+FFFD, one per byte, so any std::string reaches Java as some text.
+    const std::u16string units = Utf16::FromUtf8(text);
     return env->NewString(reinterpret_cast<const jchar*>(units.data()), static_cast<jsize>(units.size()));
 }
 
