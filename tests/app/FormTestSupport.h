@@ -34,18 +34,14 @@
 #include "framework/SoundComponent.h"
 #include "framework/UI/UIComponent.h"
 
+#include "AppTestSupport.h"
+
 namespace formtest {
 
-inline const std::filesystem::path kSource = VELORA_SOURCE_DIR;
+using apptest::kSource;
+using apptest::ReadFile;
 // A tenth of a second: every time of the forms falls on a frame.
 constexpr double kFrame = 0.1;
-
-inline std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 inline double Now() { return engine::Engine::Get().GetTime().TimeSinceStart(); }
 
@@ -95,14 +91,7 @@ public:
 
         builtinData->InitBuildInfo();
         EXPECT_NE(builtinData->BuildInfo(), nullptr) << builtinData->BuildInfoProblem();
-        framework::DataTableComponent* tables = VeloraGame::GameEntry::DataTable();
-        EXPECT_TRUE(tables->CreateDataTable<VeloraGame::DRUIForm>()->ParseData(
-            ReadFile(kSource / "config/DataTables/UIForm.txt"), "'UIForm'"));
-        EXPECT_TRUE(tables->CreateDataTable<VeloraGame::DRUISound>()->ParseData(
-            ReadFile(kSource / "config/DataTables/UISound.txt"), "'UISound'"));
-        framework::LocalizationComponent* localization = VeloraGame::GameEntry::Localization();
-        localization->SetLanguage(framework::Language::ChineseSimplified);
-        EXPECT_TRUE(localization->ParseData(ReadFile(kSource / "config/Localization/BuiltinDictionary.xml")));
+        apptest::LoadStartupData();
     }
 
     VeloraPCC::BuildInfo& Build() { return *VeloraGame::GameEntry::BuiltinData()->MutableBuildInfo(); }

@@ -44,17 +44,13 @@
 #include "platform/AdComponent.h"
 #include "platform/AppMsgReceiver.h"
 
+#include "AppTestSupport.h"
+
 namespace platformtest {
 
-inline const std::filesystem::path kSource = VELORA_SOURCE_DIR;
+using apptest::kSource;
+using apptest::ReadFile;
 constexpr double kFrame = 0.1;
-
-inline std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // ---- a host that answers ----------------------------------------------------------------------------------------
 
@@ -181,14 +177,7 @@ public:
         EXPECT_NE(builtinData->BuildInfo(), nullptr) << builtinData->BuildInfoProblem();
         builtinData->MutableBuildInfo()->TestMode = setup.testMode;
         builtinData->MutableBuildInfo()->SimAd = setup.simAd;
-        framework::DataTableComponent* tables = VeloraGame::GameEntry::DataTable();
-        EXPECT_TRUE(tables->CreateDataTable<VeloraGame::DRUIForm>()->ParseData(
-            ReadFile(kSource / "config/DataTables/UIForm.txt"), "'UIForm'"));
-        EXPECT_TRUE(tables->CreateDataTable<VeloraGame::DRUISound>()->ParseData(
-            ReadFile(kSource / "config/DataTables/UISound.txt"), "'UISound'"));
-        framework::LocalizationComponent* localization = VeloraGame::GameEntry::Localization();
-        localization->SetLanguage(framework::Language::ChineseSimplified);
-        EXPECT_TRUE(localization->ParseData(ReadFile(kSource / "config/Localization/BuiltinDictionary.xml")));
+        apptest::LoadStartupData();
 
         framework::EventComponent* events = VeloraGame::GameEntry::Event();
         for (int id : {VeloraGame::LoginCompleteEventArgs::EventId, VeloraGame::PrivacyEventArgs::EventId,

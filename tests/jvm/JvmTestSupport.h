@@ -72,6 +72,33 @@ inline void RegisterReceiver() {
     (void)done;
 }
 
+// The activity the JVM host talks to, and the Java system properties a test set (cleared again by Reset).
+class HostActivity {
+public:
+    void Become(const char* hostClass) {
+        engine::CreateHostActivity(hostClass);
+        m_class = hostClass;
+    }
+    // Sets (or, with an empty value, clears) a Java system property through the test host's static method; the
+    // activity is the same class afterwards.
+    void SetProperty(engine::HostBridge& host, const std::string& key, const std::string& value) {
+        const std::string was = m_class;
+        if (was != kTestHost) Become(kTestHost);
+        host.CallStatic("setProperty", {key, value});
+        if (was != kTestHost) Become(was.c_str());
+        if (!value.empty()) m_properties.insert(key);
+    }
+    void Reset(engine::HostBridge& host) {
+        for (const auto& key : m_properties) SetProperty(host, key, "");
+        m_properties.clear();
+        engine::ClearHostActivity();
+    }
+
+private:
+    std::string m_class;
+    std::set<std::string> m_properties;
+};
+
 // An engine whose host is the JVM, with the test host as the activity and a receiver on "Corvane".
 class JvmTest : public enginetest::EngineTest {
 protected:
@@ -84,31 +111,18 @@ protected:
         receiver = engine.CreateObject("Corvane")->AddComponent<HostReceiver>();
     }
     void TearDown() override {
-        if (!engine::JvmRunning()) return;
-        for (const auto& key : m_properties) SetProperty(key, "");
-        engine::ClearHostActivity();
+        if (engine::JvmRunning()) m_activity.Reset(engine.Host());
     }
 
-    void Become(const char* hostClass) {
-        engine::CreateHostActivity(hostClass);
-        m_activity = hostClass;
-    }
-    // Sets (or, with an empty value, clears) a Java system property, through the test host's static method.
-    void SetProperty(const std::string& key, const std::string& value) {
-        const std::string was = m_activity;
-        if (was != kTestHost) Become(kTestHost);
-        engine.Host().CallStatic("setProperty", {key, value});
-        if (was != kTestHost) Become(was.c_str());
-        if (!value.empty()) m_properties.insert(key);
-    }
+    void Become(const char* hostClass) { m_activity.Become(hostClass); }
+    void SetProperty(const std::string& key, const std::string& value) { m_activity.SetProperty(engine.Host(), key, value); }
 
     engine::HostBridge& Host() { return engine.Host(); }
 
     HostReceiver* receiver = nullptr;
 
 private:
-    std::string m_activity;
-    std::set<std::string> m_properties;
+    HostActivity m_activity;
 };
 
 }  // namespace jvmtest

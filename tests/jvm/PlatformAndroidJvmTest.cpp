@@ -42,22 +42,12 @@ protected:
         world->hostTrace.clear();
     }
     void TearDown() override {
-        if (!world) return;
-        for (const auto& key : m_properties) SetProperty(key, "");
-        engine::ClearHostActivity();
+        if (world) m_activity.Reset(world->engine.Host());
     }
 
-    void Become(const char* hostClass) {
-        engine::CreateHostActivity(hostClass);
-        m_activity = hostClass;
-    }
-    // A Java system property, through the test host's static method (empty value: cleared).
+    void Become(const char* hostClass) { m_activity.Become(hostClass); }
     void SetProperty(const std::string& key, const std::string& value) {
-        const std::string was = m_activity;
-        Become(jvmtest::kTestHost);
-        world->engine.Host().CallStatic("setProperty", {key, value});
-        Become(was.c_str());
-        if (!value.empty()) m_properties.insert(key);
+        m_activity.SetProperty(world->engine.Host(), key, value);
     }
     std::vector<std::string> EventsAfterAFrame() {
         world->Events().clear();
@@ -69,8 +59,7 @@ protected:
     PlatformAndroid* android = nullptr;
 
 private:
-    std::string m_activity;
-    std::set<std::string> m_properties;
+    jvmtest::HostActivity m_activity;
 };
 
 TEST_F(PlatformAndroidJvmTest, EveryOperationGoesThroughAndAnswersWhatTheHostSays) {
