@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "engine/Engine.h"
@@ -24,6 +25,36 @@
 #include "game/NextTrigger.h"
 
 namespace {
+
+// Skips the benchmark when there is no display to draw on.
+bool SkippedWithoutDisplay(benchmark::State& state) {
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display) return false;
+    state.SkipWithError("no display: run it under xvfb-run -a -s '-screen 0 1280x720x24'");
+    return true;
+}
+
+// A hidden window without vsync over the engine; nothing, and the benchmark skipped, when it cannot open.
+std::unique_ptr<engine::Window> OpenHiddenWindow(engine::Engine& e, benchmark::State& state) {
+    engine::WindowOptions w;
+    w.visible = false;
+    w.vsync = false;
+    try {
+        return engine::Window::Open(e, w);
+    } catch (const engine::WindowError& error) {
+        state.SkipWithError(error.what());
+        return nullptr;
+    }
+}
+
+// What the last frame drew.
+void CountDrawing(benchmark::State& state, const engine::Window& window) {
+    const auto& stats = window.Stats();
+    state.counters["draw_calls"] = stats.drawCalls;
+    state.counters["meshes_drawn"] = double(stats.meshInstances);
+    state.counters["renderers"] = double(engine::MeshRenderer::AllRenderers().size());
+    state.counters["culled"] = double(stats.culled);
+}
 
 void Part(engine::SceneObject* parent, const char* mesh, glm::vec3 offset, glm::vec3 size, glm::vec4 color) {
     auto* r = engine::Engine::Get().CreateObject(mesh, parent)->AddComponent<engine::MeshRenderer>();
@@ -60,25 +91,13 @@ void BuildCar(engine::Engine& e, glm::vec3 at, glm::vec4 color) {
 }
 
 void BM_DrawRace(benchmark::State& state) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-        state.SkipWithError("no display: run it under xvfb-run -a -s '-screen 0 1280x720x24'");
-        return;
-    }
+    if (SkippedWithoutDisplay(state)) return;
     engine::EngineOptions options;
     options.assetsDir = VELORA_BENCH_ASSETS;
     options.resourceDirs = {options.assetsDir};
     engine::Engine e(options);
-    engine::WindowOptions w;
-    w.visible = false;
-    w.vsync = false;
-    std::unique_ptr<engine::Window> window;
-    try {
-        window = engine::Window::Open(e, w);
-    } catch (const engine::WindowError& error) {
-        state.SkipWithError(error.what());
-        return;
-    }
+    std::unique_ptr<engine::Window> window = OpenHiddenWindow(e, state);
+    if (!window) return;
     const float length = float(state.range(0));
     BuildRoad(e, length);
     for (int i = 0; i < 20; ++i)
@@ -114,11 +133,7 @@ void BM_DrawRace(benchmark::State& state) {
         window->Draw();
         window->Present();
     }
-    const auto& stats = window->Stats();
-    state.counters["draw_calls"] = stats.drawCalls;
-    state.counters["meshes_drawn"] = double(stats.meshInstances);
-    state.counters["renderers"] = double(engine::MeshRenderer::AllRenderers().size());
-    state.counters["culled"] = double(stats.culled);
+    CountDrawing(state, *window);
     state.SetLabel(window->RendererName());
 }
 BENCHMARK(BM_DrawRace)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -128,27 +143,15 @@ BENCHMARK(BM_DrawRace)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMilli
 // the pieces' triggers grow it (each new piece appended after the last) to 1,000, 5,000 and 20,000 units, and the
 // player's car and its camera are moved to its far end before drawing.
 void BM_DrawLevel1(benchmark::State& state) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-        state.SkipWithError("no display: run it under xvfb-run -a -s '-screen 0 1280x720x24'");
-        return;
-    }
+    if (SkippedWithoutDisplay(state)) return;
     VeloraGame::RegisterApplicationTypes();
     engine::EngineOptions options;
     options.assetsDir = VELORA_BENCH_ASSETS;
     options.resourceDirs = {VELORA_BENCH_CONFIG, VELORA_BENCH_ASSETS};
     engine::Engine e(options);
     e.SetPhysics(std::make_unique<engine::BulletPhysics>(e));
-    engine::WindowOptions w;
-    w.visible = false;
-    w.vsync = false;
-    std::unique_ptr<engine::Window> window;
-    try {
-        window = engine::Window::Open(e, w);
-    } catch (const engine::WindowError& error) {
-        state.SkipWithError(error.what());
-        return;
-    }
+    std::unique_ptr<engine::Window> window = OpenHiddenWindow(e, state);
+    if (!window) return;
     if (!e.Scenes().LoadSceneNow("Level1")) {
         state.SkipWithError("the first level does not load");
         return;
@@ -181,11 +184,7 @@ void BM_DrawLevel1(benchmark::State& state) {
         window->Draw();
         window->Present();
     }
-    const auto& stats = window->Stats();
-    state.counters["draw_calls"] = stats.drawCalls;
-    state.counters["meshes_drawn"] = double(stats.meshInstances);
-    state.counters["renderers"] = double(engine::MeshRenderer::AllRenderers().size());
-    state.counters["culled"] = double(stats.culled);
+    CountDrawing(state, *window);
     state.counters["road_end"] = farthest;
 }
 BENCHMARK(BM_DrawLevel1)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
