@@ -76,6 +76,44 @@ TEST_F(TrafficHealthTest, WreckPaysCoinsByDifficultyAndTime) {
     }
 }
 
+// The limits of each state: damaged up to and including 100, red and smoking below 50, wrecked at 9 or less, and a
+// car already at 0 or less shows no bar.
+TEST_F(TrafficHealthTest, EachStateBeginsExactlyAtItsLimit) {
+    struct Case {
+        int health, amount, healthAfter;
+        float barZ;
+        bool red, smoke, wrecked;
+    };
+    const Case cases[] = {
+        {100, -30, 70, 35.f, false, false, false}, {101, -30, 101, 50.f, false, false, false},
+        {80, -30, 50, 25.f, false, false, false},  {80, -31, 49, 24.f, true, true, false},
+        {40, -30, 10, 5.f, true, true, false},     {39, -30, 9, 4.f, true, true, true},
+        {0, -30, 0, 0.f, false, true, true},
+    };
+    Start(1);
+    float x = -6.f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.health << " " << c.amount);
+        engine::SceneObject* car = world.Spawn("Cars/TrafficCar1", {x += 3.f, 0.3f, 60.f});
+        world.Run(1);
+        auto* h = car->GetComponent<TrafficHealth>();
+        h->totalHealth = c.health;
+        h->ChangeHealth(c.amount);
+        EXPECT_EQ(h->totalHealth, c.healthAfter);
+        EXPECT_FLOAT_EQ(h->healthColor->GetTransform().LocalScale().z, c.barZ);
+        EXPECT_EQ(h->healthColor->color, c.red ? kRed : kGreen);
+        EXPECT_EQ(h->damageParticle->emissionEnabled, c.smoke);
+        EXPECT_EQ(car->IsDestroying(), c.wrecked);
+    }
+    // A car at 0 or less loses its bar on every axis.
+    engine::SceneObject* gone = world.Spawn("Cars/TrafficCar1", {-4.f, 0.3f, 80.f});
+    world.Run(1);
+    auto* h = gone->GetComponent<TrafficHealth>();
+    h->totalHealth = -5;
+    h->ChangeHealth(-30);
+    EXPECT_EQ(h->healthColor->GetTransform().LocalScale(), glm::vec3(0.f));
+}
+
 TEST_F(TrafficHealthTest, ACarAboveAHundredShowsAFullBarAndIsNeverDamaged) {
     Start(3);
     health->totalHealth = 150;
