@@ -212,6 +212,25 @@ TEST_F(FrontCrashTest, StandingStillIsAllowedForThreeSecondsThenKills) {
 }
 
 
+// Once the stop rule is on, a speed of exactly 1.0 is already too slow.
+TEST(FrontCrashStall, ASpeedOfOneOrLessKillsOnlyOnceTheRuleIsOn) {
+    struct Case {
+        bool ruleOn;
+        float speed;
+        bool dead;
+    };
+    for (Case c : {Case{true, 1.0f, true}, Case{true, 0.5f, true}, Case{true, 1.01f, false}, Case{false, 0.f, false}}) {
+        SCOPED_TRACE(testing::Message() << c.ruleOn << " " << c.speed);
+        CrashRace f;
+        f.Start(1);
+        f.crash->gameStarted = c.ruleOn;
+        f.crash->rigid->SetVelocity({0.f, 0.f, c.speed});
+        f.crash->Update();
+        EXPECT_EQ(f.Dead(), c.dead);
+        EXPECT_EQ(f.pause->isFinished, c.dead);
+    }
+}
+
 TEST_F(FrontCrashTest, ASlowRoadContactWrecksTheCar) {
     Start(1);
     world.Box("Barrier", "Road", {0.f, 1.f, 4.f}, {6.f, 2.f, 1.f});
