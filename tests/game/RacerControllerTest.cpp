@@ -100,6 +100,28 @@ TEST(RacerControllerSimple, SpeedLevelChoosesTheDriveForceAndBoostDoublesIt) {
     EXPECT_TRUE(car->boostParticle2->emissionEnabled);
 }
 
+// Where a Simple-mode car is after two game seconds with the given drive force and boost flag (the base force taken
+// at start stays that of speed level 0).
+float SimpleDistanceAfterTwoSeconds(float moveSpeedFactor, bool boost) {
+    RaceWorld world;
+    world.Load("Track");
+    auto* car = world.PlayerComponent<RacerController>();
+    if (!car) return NAN;
+    world.Run(1);
+    car->moveSpeed = car->moveSpeedTemp * moveSpeedFactor;
+    car->Boost = boost;
+    world.RunGameSeconds(2.0);
+    return car->GetTransform().Position().z;
+}
+
+// While boosting the drive force is twice the base force, whatever moveSpeed holds meanwhile.
+TEST(RacerControllerSimple, BoostDrivesWithTwiceTheBaseForce) {
+    const float doubled = SimpleDistanceAfterTwoSeconds(2.f, false);
+    EXPECT_GT(doubled, SimpleDistanceAfterTwoSeconds(1.f, false) + 0.5f);
+    EXPECT_FLOAT_EQ(SimpleDistanceAfterTwoSeconds(0.f, true), doubled);
+    EXPECT_FLOAT_EQ(SimpleDistanceAfterTwoSeconds(5.f, true), doubled);
+}
+
 // Realistic: with boost the motor torque limit becomes ten times the base power and drops back on the first
 // frame without it.
 TEST(RacerControllerRealistic, BoostRaisesTheTorqueLimitTenfoldForAsLongAsItLasts) {
