@@ -150,6 +150,57 @@ TEST_F(FrontCrashTest, RoadContactLimitIsACombinedSpeedOfTen) {
     EXPECT_TRUE(follow->isFinished);
 }
 
+// A counting ram pushes the rammed car along its own motion by force × 3 (one fixed step of it); a slow one does
+// not. A twin car in the next lane, moving alike but not rammed, is the measure.
+TEST_F(FrontCrashTest, ACountingRamPushesTheRammedCarAlongItsMotion) {
+    Start(1);
+    struct Case {
+        float ramSpeed;
+        bool pushed;
+    };
+    float x = 4.f;
+    for (Case c : {Case{8.f, true}, Case{2.f, false}}) {
+        SCOPED_TRACE(c.ramSpeed);
+        engine::SceneObject* rammed = world.Spawn("Cars/TrafficCar1", {x, 0.3f, 60.f});
+        engine::SceneObject* twin = world.Spawn("Cars/TrafficCar1", {x + 4.f, 0.3f, 60.f});
+        x += 8.f;
+        world.Run(1);
+        auto* body = rammed->GetComponent<engine::Rigidbody>();
+        auto* twinBody = twin->GetComponent<engine::Rigidbody>();
+        body->SetVelocity({0.f, 0.f, 5.f});
+        twinBody->SetVelocity({0.f, 0.f, 5.f});
+        crash->OnCollisionEnter(Hit(rammed, {0.f, 0.f, c.ramSpeed}));
+        ASSERT_FALSE(rammed->IsDestroying());
+        world.Run(1);
+        const float gain = c.pushed ? crash->force * 3.f / body->mass * 0.02f : 0.f;
+        EXPECT_NEAR(body->Velocity().z - twinBody->Velocity().z, gain, 0.1f);
+        EXPECT_NEAR(body->Velocity().x - twinBody->Velocity().x, 0.f, 0.05f);
+    }
+}
+
+// Only a wreck from a slow road contact is thrown forward (by 143, one fixed step of it); the wreck left by
+// PlayerDead lies where the car was.
+TEST(FrontCrashWreck, OnlyTheRoadContactThrowsTheWreckForward) {
+    for (bool road : {true, false}) {
+        SCOPED_TRACE(road);
+        CrashRace f;
+        f.Start(1);
+        f.world.Run(1);
+        f.crash->rigid->SetVelocity(glm::vec3(0.f));
+        if (road)
+            f.crash->OnCollisionEnter(f.Hit(f.world.engine.Find("Ground/Tile0"), {0.f, 1.f, 0.f}));
+        else
+            f.crash->PlayerDead();
+        ASSERT_TRUE(f.Dead());
+        engine::SceneObject* wreck = f.world.engine.Find("Racer1Wreck(Clone)");
+        ASSERT_NE(wreck, nullptr);
+        auto* body = wreck->GetComponent<engine::Rigidbody>();
+        f.world.Run(1);
+        const float expected = road ? 143.f / body->mass * 0.02f : 0.f;
+        EXPECT_NEAR(body->Velocity().z, expected, 0.05f);
+    }
+}
+
 TEST_F(FrontCrashTest, ALooseWheelIsRemovedOnContact) {
     Start(1);
     engine::SceneObject* wheel = world.Box("LooseWheel", "Wheel", {0.f, 0.4f, 30.f}, {0.3f, 0.7f, 0.7f}, 0.5f);
