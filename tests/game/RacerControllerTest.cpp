@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/Physics/WheelCollider.h"
 #include "engine/Render/Camera.h"
@@ -155,6 +157,33 @@ TEST(RacerControllerRealistic, BoostRaisesTheTorqueLimitTenfoldForAsLongAsItLast
     car->motorInput = 0.5f;
     world.Run(1);
     EXPECT_FLOAT_EQ(torque(), 0.5f * base);
+}
+
+// Where a Realistic-mode car is after a few frames with the motor off, each frame given its boost flag or the
+// power it starts with (nothing given: as the controller left it).
+float RealisticDistance(const std::vector<bool>& boost, const std::vector<float>& powerFactor) {
+    RaceWorld world;
+    SavedProgress::Set(SavedProgress::RealisticControl, SavedProgress::kYes);
+    world.Load("Track");
+    auto* car = world.PlayerComponent<RacerController>();
+    if (!car) return NAN;
+    world.Run(1);
+    for (size_t i = 0; i < std::max(boost.size(), powerFactor.size()); ++i) {
+        car->motorInput = 0.f;  // only the push on the body moves the car
+        if (i < boost.size()) car->Boost = boost[i];
+        if (i < powerFactor.size()) car->maxPower = car->maxPowerTemp * powerFactor[i];
+        world.Run(1);
+    }
+    world.RunGameSeconds(0.2);
+    return car->GetTransform().Position().z;
+}
+
+// The push uses the power the previous frame left: two boosted frames and one without push with 10, 100 and 10
+// times the base power.
+TEST(RacerControllerRealistic, BoostPushesWithTenThenAHundredTimesTheBasePower) {
+    const float boosted = RealisticDistance({true, true, false}, {});
+    EXPECT_FLOAT_EQ(boosted, RealisticDistance({}, {10.f, 100.f, 10.f}));
+    EXPECT_GT(boosted, RealisticDistance({}, {10.f, 10.f, 10.f}) + 1e-3f);
 }
 
 TEST(RacerControllerRealistic, WheelModelsFollowTheirColliders) {
