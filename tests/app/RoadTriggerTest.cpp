@@ -3,6 +3,7 @@
 // the triggers and pickups react only to the player's collider.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -81,9 +82,18 @@ TEST_F(RoadTriggerTest, ASinglePieceCycleAppendsItselfWithTheIndexGoingZeroOneZe
     }
     // Every step from 0 goes to 1, which is past the one-entry list, so back to 0.
     EXPECT_EQ(indices, (std::vector<int>{0, 0, 0}));
+    // The scene turns Solo a quarter about y: its 40-long box lies across the road and is 10 long along world z,
+    // so the copies sit 10 ahead, turned the same way.
+    const engine::Transform& solo = w.Object("Solo").GetTransform();
     auto solos = Pieces("Solo(Clone)");
     ASSERT_EQ(solos.size(), 3u);
-    for (auto* s : solos) EXPECT_EQ(s->GetTransform().Position(), glm::vec3(100, 0, 40));
+    for (auto* s : solos) {
+        const glm::vec3 at = s->GetTransform().Position();
+        EXPECT_NEAR(at.x, 100.f, 1e-4f);
+        EXPECT_NEAR(at.y, 0.f, 1e-4f);
+        EXPECT_NEAR(at.z, 10.f, 1e-4f);
+        EXPECT_NEAR(std::abs(glm::dot(s->GetTransform().Rotation(), solo.Rotation())), 1.f, 1e-5f);
+    }
 }
 
 TEST_F(RoadTriggerTest, OnlyThePlayerAppendsAndAPieceThatCannotLoadIsReported) {
