@@ -123,9 +123,10 @@ def canvas():
         text("SteerCaption", "转向灵敏度", (0.5, 0.5), (-160, -130), (200, 40), 24),
         slider("SteerSlider", f"{c}/PausePanel/SteerSlider", 5, 30, 14, (0.5, 0.5), (60, -130), (240, 26),
                [0.95, 0.75, 0.25, 1], on_change={"target": {"ref": c}, "method": "SetSteerSens"}),
-        text("SteerText", "14", (0.5, 0.5), (230, -130), (80, 40), 26),
-        text("ExitLoading", "", (0.5, 0.5), (0, -210), (400, 40), 24)])
+        text("SteerText", "14", (0.5, 0.5), (230, -130), (80, 40), 26)])
     pause_panel["active"] = False
+    # The wait text of Exit sits on the canvas itself: Exit is pressed on the pause panel and on the finish panel.
+    exit_loading = text("ExitLoading", "", (0.5, 0.5), (0, -220), (400, 40), 24)
     finish = image("FinishPanel", DARK, full=True, children=[
         text("Title", "比赛结束", (0.5, 0.5), (0, 220), (500, 60), 44),
         text("CurrentCaption", "本次距离", (0.5, 0.5), (-120, 120), (220, 40), 26),
@@ -159,7 +160,7 @@ def canvas():
             {"type": "PauseMenu", "fields": {
                 "pauseMenu": {"ref": f"{c}/PausePanel"},
                 "garageName": "Garage",
-                "exitLoadingText": {"ref": f"{c}/PausePanel/ExitLoading"},
+                "exitLoadingText": {"ref": f"{c}/ExitLoading"},
                 "steerText": {"ref": f"{c}/PausePanel/SteerText"},
                 "steerSlider": {"ref": f"{c}/PausePanel/SteerSlider"}}},
         ],
@@ -169,7 +170,7 @@ def canvas():
                    color=(0.25, 0.6, 1.0, 0.9)),
             button("PauseButton", "暂停", c, "Pause", anchor=(1, 1), pos=(-60, -110), size=(100, 50),
                    color=(0.3, 0.3, 0.35, 0.9)),
-            steering, help_panel, pause_panel, finish,
+            steering, help_panel, pause_panel, finish, exit_loading,
         ],
     }
 

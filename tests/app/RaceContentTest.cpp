@@ -63,6 +63,10 @@ TEST(RaceContentTest, BothLevelsHoldWhatTheRaceRulesLookFor) {
         EXPECT_TRUE(pause->pauseMenu && pause->steerSlider && pause->steerText && pause->exitLoadingText);
         EXPECT_FALSE(pause->pauseMenu->ActiveSelf());
         EXPECT_EQ(pause->garageName, "Garage");
+        // Exit is pressed on the finish panel too, while the pause panel is hidden: its wait text must show there.
+        score->lostMenu->SetActive(true);
+        EXPECT_TRUE(pause->exitLoadingText->GetSceneObject().ActiveInHierarchy());
+        score->lostMenu->SetActive(false);
         EXPECT_EQ(engine.FindObjectsOfType<StartingHelp>().size(), 1u);
 
         auto* input = engine.FindObjectOfType<InputSystem>();
