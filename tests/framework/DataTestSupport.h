@@ -16,6 +16,7 @@
 #include "framework/EventComponent.h"
 #include "framework/FrameworkComponent.h"
 #include "framework/LoadEvents.h"
+#include "framework/LoaderTestSupport.h"
 #include "framework/TextAssetReader.h"
 
 namespace datatest {
@@ -33,40 +34,11 @@ inline std::string ReadFile(const std::filesystem::path& path) {
 // Answers loads from texts given by asset name, else from config/NAME.EXT of the source tree; a name it knows
 // neither way fails with NotExist. Deferred, it keeps the requests until Answer() like the real loader does
 // until its Update.
-struct FakeLoader {
-    struct Request {
-        std::string assetName;
-        framework::AssetLoadType type;
-        int priority;
-        framework::LoadAssetCallbacks callbacks;
-        void* userData;
-    };
-
+struct FakeLoader : loadertest::RecordingLoader {
     std::map<std::string, std::string> texts;
     std::string extension = ".txt";  // for files of the source tree's config folder
-    bool deferred = false;
-    std::vector<Request> requests;   // every request, in order
-    std::vector<Request> waiting;
 
-    framework::TextAssetReader::LoadFunction Function() {
-        return [this](const std::string& name, framework::AssetLoadType type, int priority,
-                      const framework::LoadAssetCallbacks& callbacks, void* userData) {
-            Request r{name, type, priority, callbacks, userData};
-            requests.push_back(r);
-            if (deferred)
-                waiting.push_back(r);
-            else
-                Complete(r);
-        };
-    }
-
-    void Answer() {
-        std::vector<Request> now;
-        now.swap(waiting);
-        for (auto& r : now) Complete(r);
-    }
-
-    void Complete(const Request& r) {
+    void Complete(const Request& r) override {
         std::string text;
         std::string file = r.assetName;
         if (auto it = texts.find(r.assetName); it != texts.end()) {

@@ -5,45 +5,17 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/AudioTestSupport.h"
+#include "framework/LoaderTestSupport.h"
 #include "framework/ResourceComponent.h"
-#include "framework/TextAssetReader.h"
 
 namespace soundtest {
 
-struct ClipLoader {
-    struct Request {
-        std::string assetName;
-        framework::AssetLoadType type;
-        int priority;
-        framework::LoadAssetCallbacks callbacks;
-        void* userData;
-    };
-
+struct ClipLoader : loadertest::RecordingLoader {
     std::map<std::string, audiotest::Bytes> clips;
-    bool deferred = false;
-    std::vector<Request> requests;  // every request, in order
-    std::vector<Request> waiting;
 
-    framework::TextAssetReader::LoadFunction Function() {
-        return [this](const std::string& name, framework::AssetLoadType type, int priority,
-                      const framework::LoadAssetCallbacks& callbacks, void* userData) {
-            Request r{name, type, priority, callbacks, userData};
-            requests.push_back(r);
-            if (deferred) waiting.push_back(r);
-            else Complete(r);
-        };
-    }
-
-    void Answer() {
-        std::vector<Request> now;
-        now.swap(waiting);
-        for (auto& r : now) Complete(r);
-    }
-
-    void Complete(const Request& r) {
+    void Complete(const Request& r) override {
         auto it = clips.find(r.assetName);
         if (it == clips.end()) {
             r.callbacks.failure(r.assetName, framework::LoadResourceStatus::NotExist, "no such clip", r.userData);
