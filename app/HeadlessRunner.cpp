@@ -16,9 +16,9 @@
 #include "engine/Preferences.h"
 #include "engine/Trace.h"
 #include "engine/UI/RectTransform.h"
-#include "frame/ApplicationTypes.h"
+#include "app/ApplicationTypes.h"
 #include "frame/BuiltinDataComponent.h"
-#include "game/RaceAutopilot.h"
+#include "app/RaceAutopilot.h"
 
 namespace velora {
 

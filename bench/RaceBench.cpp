@@ -39,10 +39,10 @@
 #include "engine/Physics/BulletPhysics.h"
 #include "engine/Physics/PhysicsWorld.h"  // the engine world's Bullet entries, copied into the floor
 #include "engine/SceneObject.h"
-#include "frame/ApplicationTypes.h"
+#include "app/ApplicationTypes.h"
 #include "game/FrontCrash.h"
 #include "game/ScoreManager.h"
-#include "menus/SavedProgress.h"
+#include "menus/progress/SavedProgress.h"
 
 namespace {
 

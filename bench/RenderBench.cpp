@@ -21,7 +21,7 @@
 #include "engine/UI/RectTransform.h"
 #include "engine/UI/Text.h"
 #include "engine/Window/Window.h"
-#include "frame/ApplicationTypes.h"
+#include "app/ApplicationTypes.h"
 #include "game/NextTrigger.h"
 
 namespace {

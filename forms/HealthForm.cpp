@@ -9,7 +9,7 @@
 #include "frame/AssetUtility.h"
 #include "frame/BuiltinDataComponent.h"
 #include "frame/GameEntry.h"
-#include "frame/Procedures/ProcedureHealth.h"
+#include "frame/ProcedureHealth.h"
 
 namespace VeloraGame {
 

@@ -3,7 +3,7 @@
 #include "frame/BuiltinDataComponent.h"
 #include "frame/Constant.h"
 #include "frame/GameEntry.h"
-#include "frame/Procedures/ProcedurePrivacy.h"
+#include "frame/ProcedurePrivacy.h"
 #include "framework/FrameworkComponent.h"
 #include "framework/SettingComponent.h"
 #include "platform/AdComponent.h"

@@ -10,7 +10,7 @@
 #include "frame/AssetUtility.h"
 #include "frame/BuiltinDataComponent.h"
 #include "frame/GameEntry.h"
-#include "frame/Procedures/ProcedureSplash.h"
+#include "frame/ProcedureSplash.h"
 #include "framework/UI/UIForm.h"
 #include "tween/EngineTweens.h"
 

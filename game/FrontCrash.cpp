@@ -13,8 +13,7 @@
 #include "game/RaceMath.h"
 #include "game/ScoreManager.h"
 #include "game/TrafficHealth.h"
-#include "menus/PauseMenu.h"
-#include "menus/SavedProgress.h"
+#include "menus/progress/SavedProgress.h"
 
 namespace {
 constexpr float kRamShakeRoll = 14.f, kRamShakeY = 4.f;
@@ -104,7 +103,7 @@ void FrontCrash::PlayerDead() {
     if (m_dead) return;
     m_dead = true;
     MuteCanvas();
-    if (auto* pause = engine::Engine::Get().FindObjectOfType<PauseMenu>()) pause->isFinished = true;
+    if (manager) manager->raceEnding = true;  // the pause menu reads it
     PlayCrashSound();
     SpawnWreckAndExplosion(false);
     if (doShake) Shake(kDeathShakeRoll, kDeathShakeY);

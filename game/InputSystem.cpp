@@ -5,7 +5,7 @@
 #include "engine/UI/Slider.h"
 #include "game/RaceMath.h"
 #include "game/RacerController.h"
-#include "menus/SavedProgress.h"
+#include "menus/progress/SavedProgress.h"
 
 void InputSystem::Start() { StartRoutine(Begin(), "Begin"); }
 

@@ -9,7 +9,6 @@
 #include "game/RoadManager.h"
 #include "game/ScoreManager.h"
 #include "game/StartingHelp.h"
-#include "menus/PauseMenu.h"
 
 void RegisterRaceTypes() {
     static const bool done = [] {
@@ -59,18 +58,6 @@ void RegisterRaceTypes() {
             .Field("parent", &CameraShake::parent)
             .Method("setShakeY", &CameraShake::setShakeY)
             .Method("setShakeR", &CameraShake::setShakeR);
-        r.Add<PauseMenu>("PauseMenu")
-            .Field("pauseMenu", &PauseMenu::pauseMenu)
-            .Field("garageName", &PauseMenu::garageName)
-            .Field("exitLoadingText", &PauseMenu::exitLoadingText)
-            .Field("steerText", &PauseMenu::steerText)
-            .Field("steerSlider", &PauseMenu::steerSlider)
-            .Field("isFinished", &PauseMenu::isFinished)
-            .Method("Pause", &PauseMenu::Pause)
-            .Method("Resume", &PauseMenu::Resume)
-            .Method("Retry", &PauseMenu::Retry)
-            .Method("Exit", &PauseMenu::Exit)
-            .Method("SetSteerSens", &PauseMenu::SetSteerSens);
         return true;
     }();
     (void)done;

@@ -1,3 +1,3 @@
 #pragma once
-// Registers the race's road, pickup, scoring, camera and pause behaviours with the engine's type registry.
+// Registers the race's road, pickup, scoring and camera behaviours with the engine's type registry.
 void RegisterRaceTypes();

@@ -10,7 +10,7 @@
 #include "engine/Render/Camera.h"
 #include "engine/Render/ParticleSystem.h"
 #include "game/RaceMath.h"
-#include "menus/SavedProgress.h"
+#include "menus/progress/SavedProgress.h"
 
 namespace {
 constexpr float kRaceTimeScale = 2.0f;

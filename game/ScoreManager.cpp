@@ -6,8 +6,7 @@
 #include "engine/Log.h"
 #include "game/NumberText.h"
 #include "game/RaceRandom.h"
-#include "menus/PauseMenu.h"
-#include "menus/SavedProgress.h"
+#include "menus/progress/SavedProgress.h"
 
 namespace {
 void SetPanel(const engine::Ref<engine::SceneObject>& panel, bool shown) {
@@ -71,7 +70,7 @@ engine::Routine ScoreManager::Finished() {
         }
         GameOver = 1;
     }
-    if (auto* pause = engine::Engine::Get().FindObjectOfType<PauseMenu>()) pause->isFinished = true;
+    raceEnding = true;
 
     co_await engine::WaitSeconds{3.f};
     // A later run (the clock starts one on every tick after time-out) that wakes in the frame the first one

@@ -1,7 +1,9 @@
 #pragma once
 // The race HUD and referee: the live distance, the health and time-limit panels by difficulty, the race clock of
 // difficulty 3 and the finish sequence ("Finished") that slows the game, shows the finish panel, stores a new
-// best distance of the level and freezes the game.
+// best distance of the level and freezes the game. It also holds whether the race is ending (raceEnding), which
+// the car's crash rules set when the car dies and the finish sequence sets when it begins; the pause menu reads
+// it and refuses to pause from then on.
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
@@ -27,6 +29,7 @@ public:
     engine::Ref<engine::SceneObject> healthPanel;
     int flag = 0, flag2 = 0, GameOver = 0;
     int difficulty = 0;
+    bool raceEnding = false;  // the car died or the finish sequence began: no more pausing
 
     void Start() override;
     void Update() override;

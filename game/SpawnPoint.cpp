@@ -2,7 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "menus/SavedProgress.h"
+#include "menus/progress/SavedProgress.h"
 
 void SpawnPoint::Awake() {
     const int car = SavedProgress::Get(SavedProgress::CarID);

@@ -1,7 +1,7 @@
 #include "game/StartingHelp.h"
 
 #include "engine/SceneObject.h"
-#include "menus/SavedProgress.h"
+#include "menus/progress/SavedProgress.h"
 
 void StartingHelp::Start() {
     if (SavedProgress::IsYes(SavedProgress::FirstHelp)) {

@@ -5,7 +5,7 @@
 #include "engine/Render/MeshRenderer.h"
 #include "engine/Render/ParticleSystem.h"
 #include "game/ScoreManager.h"
-#include "menus/SavedProgress.h"
+#include "menus/progress/SavedProgress.h"
 
 namespace {
 const glm::vec4 kGreen{0.f, 1.f, 0.f, 1.f};

@@ -5,7 +5,8 @@
 #include "engine/Engine.h"
 #include "game/NumberText.h"
 #include "game/RacerController.h"
-#include "menus/SavedProgress.h"
+#include "game/ScoreManager.h"
+#include "menus/progress/SavedProgress.h"
 
 namespace {
 RacerController* PlayerController() {
@@ -13,6 +14,11 @@ RacerController* PlayerController() {
     return car ? car->GetComponent<RacerController>() : nullptr;
 }
 }  // namespace
+
+bool PauseMenu::RaceEnding() {
+    const ScoreManager* score = engine::Engine::Get().FindObjectOfType<ScoreManager>();
+    return score && score->raceEnding;
+}
 
 void PauseMenu::Start() { StartRoutine(ApplySavedSteering(), "ApplySavedSteering"); }
 
@@ -36,7 +42,7 @@ void PauseMenu::ShowSteering(float value) {
 }
 
 void PauseMenu::Pause() {
-    if (isFinished) return;
+    if (isFinished || RaceEnding()) return;
     engine::Engine::Get().GetTime().SetTimeScale(0.f);
     if (pauseMenu) pauseMenu->SetActive(true);
 }

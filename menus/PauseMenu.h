@@ -1,7 +1,8 @@
 #pragma once
 // The race's pause menu: freezes and resumes the race, restarts it, goes back to the garage, and holds the
 // steering sensitivity slider (the car's steering limit, saved as "MaxSteer"). Pausing is refused once the race
-// is finishing. Letting the game run again restores the saved game speed.
+// is finishing: isFinished is set, or the race's referee (ScoreManager) says the race is ending. Letting the game
+// run again restores the saved game speed.
 #include <string>
 
 #include "engine/Component.h"
@@ -18,7 +19,7 @@ public:
     engine::Ref<engine::Text> exitLoadingText;
     engine::Ref<engine::Text> steerText;
     engine::Ref<engine::Slider> steerSlider;
-    bool isFinished = false;  // set when the race is ending
+    bool isFinished = false;  // no more pausing, whatever the race says
 
     void Start() override;
     void Update() override;
@@ -30,6 +31,7 @@ public:
     void SetSteerSens();
 
 private:
+    static bool RaceEnding();
     engine::Routine ApplySavedSteering();
     static void RestoreGameSpeed();
     void ShowSteering(float value);

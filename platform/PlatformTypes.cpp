@@ -1,7 +1,6 @@
 #include "platform/PlatformTypes.h"
 
 #include "engine/TypeRegistry.h"
-#include "menus/VideoIcon.h"
 #include "platform/AdComponent.h"
 #include "platform/AppMsgReceiver.h"
 #include "platform/NativeAdPointA.h"
@@ -38,7 +37,6 @@ void RegisterPlatformTypes() {
         .Method("OnClickConnect", &ServicePanel::OnClickConnect)
         .Method("OnClickMoreGame", &ServicePanel::OnClickMoreGame);
     r.Add<ShowAd>("VeloraGame.ShowAd");
-    r.Add<VideoIcon>("VideoIcon");
 }
 
 }  // namespace VeloraGame

@@ -1,5 +1,5 @@
 #pragma once
-// Registers the platform layer's components (and the garage's video icon, which reads the ad component).
+// Registers the platform layer's components with the type registry.
 namespace VeloraGame {
 void RegisterPlatformTypes();
 }

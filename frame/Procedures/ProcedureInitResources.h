@@ -1,6 +1,6 @@
 #pragma once
 // Initialises the resource loader with the build's load type, then preloads what the start-up forms need.
-#include "frame/Procedures/ProcedureBase.h"
+#include "frame/ProcedureBase.h"
 
 namespace VeloraGame {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The entrance procedure: reads the build records and the launch settings, then moves on to the resources.
-#include "frame/Procedures/ProcedureBase.h"
+#include "frame/ProcedureBase.h"
 
 namespace VeloraGame {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/Procedures/ProcedureBase.h"
+#include "frame/ProcedureBase.h"
 #include "framework/GameEventArgs.h"
 #include "framework/ResourceComponent.h"
 

@@ -13,7 +13,7 @@
 #include "frame/Constant.h"
 #include "frame/DataTables/DRUIForm.h"
 #include "frame/GameEntry.h"
-#include "frame/Procedures/ProcedureBase.h"
+#include "frame/ProcedureBase.h"
 #include "frame/UI/UGuiForm.h"
 #include "framework/DataTableComponent.h"
 #include "framework/ProcedureComponent.h"

@@ -9,7 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
-#include "frame/ApplicationTypes.h"
+#include "app/ApplicationTypes.h"
 #include "frame/GameEntry.h"
 #include "framework/Language.h"
 #include "framework/LocalizationComponent.h"

@@ -9,7 +9,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Trace.h"
-#include "frame/ApplicationTypes.h"
+#include "app/ApplicationTypes.h"
 #include "frame/Events/PrivacyEventArgs.h"
 #include "frame/GameEntry.h"
 

@@ -19,7 +19,7 @@
 #include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
-#include "frame/ApplicationTypes.h"
+#include "app/ApplicationTypes.h"
 #include "frame/BuiltinDataComponent.h"
 #include "frame/DataTables/DRUIForm.h"
 #include "frame/DataTables/DRUISound.h"

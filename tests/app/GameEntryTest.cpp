@@ -10,7 +10,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
-#include "frame/ApplicationTypes.h"
+#include "app/ApplicationTypes.h"
 #include "frame/BuiltinDataComponent.h"
 #include "framework/BaseComponent.h"
 #include "framework/EventComponent.h"

@@ -14,7 +14,7 @@
 #include "engine/UI/Image.h"
 #include "engine/UI/RectTransform.h"
 #include "engine/UI/Text.h"
-#include "frame/Procedures/ProcedureHealth.h"
+#include "frame/ProcedureHealth.h"
 
 using formtest::FormWorld;
 using formtest::Now;

@@ -7,7 +7,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "frame/ApplicationTypes.h"
+#include "app/ApplicationTypes.h"
 #include "framework/BaseComponent.h"
 #include "framework/JsonUtility.h"
 #include "online/AppJsonHelper.h"

@@ -18,7 +18,7 @@
 #include "engine/Preferences.h"
 #include "engine/SceneObject.h"
 #include "engine/Trace.h"
-#include "frame/ApplicationTypes.h"
+#include "app/ApplicationTypes.h"
 #include "frame/BuiltinDataComponent.h"
 #include "frame/DataTables/DRUIForm.h"
 #include "frame/DataTables/DRUISound.h"

@@ -12,7 +12,7 @@
 #include "engine/UI/Text.h"
 #include "game/RacerController.h"
 #include "game/ScoreManager.h"
-#include "menus/SavedProgress.h"
+#include "menus/progress/SavedProgress.h"
 
 using racetest::RaceWorld;
 
@@ -65,6 +65,26 @@ TEST(PauseMenuTest, PausingIsRefusedWhileTheRaceFinishes) {
     w.Get<PauseMenu>("HUD").Pause();
     EXPECT_EQ(w.TimeScale(), 2.f);
     EXPECT_FALSE(PausePanel(w).ActiveSelf());
+}
+
+// The menu reads the race's state when asked to pause: the referee's raceEnding (set by the crash rules and the
+// finish sequence) refuses it as the menu's own isFinished does.
+TEST(PauseMenuTest, TheRaceEndingOrTheMenuFlagRefusesPausing) {
+    struct Case {
+        bool menuFinished, raceEnding, pauses;
+    };
+    for (Case c : {Case{false, false, true}, Case{false, true, false}, Case{true, false, false}}) {
+        SCOPED_TRACE(testing::Message() << c.menuFinished << " " << c.raceEnding);
+        RaceWorld w;
+        w.Load("Race");
+        w.engine.GetTime().SetTimeScale(2.f);
+        w.Run(2);
+        w.Get<PauseMenu>("HUD").isFinished = c.menuFinished;
+        w.Get<ScoreManager>("HUD").raceEnding = c.raceEnding;
+        PressEscape(w);
+        EXPECT_EQ(w.TimeScale(), c.pauses ? 0.f : 2.f);
+        EXPECT_EQ(PausePanel(w).ActiveSelf(), c.pauses);
+    }
 }
 
 TEST(PauseMenuTest, RetryReloadsTheRaceAndExitGoesToTheGarageAtTheSavedSpeed) {

@@ -26,7 +26,7 @@
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
 #include "engine/Trace.h"
-#include "frame/ApplicationTypes.h"
+#include "app/ApplicationTypes.h"
 #include "frame/BuiltinDataComponent.h"
 #include "frame/DataTables/DRUIForm.h"
 #include "frame/DataTables/DRUISound.h"

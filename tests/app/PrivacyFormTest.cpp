@@ -13,7 +13,7 @@
 #include "FormTestSupport.h"
 #include "engine/Preferences.h"
 #include "engine/UI/Button.h"
-#include "frame/Procedures/ProcedurePrivacy.h"
+#include "frame/ProcedurePrivacy.h"
 
 using formtest::FormWorld;
 using formtest::Now;

@@ -1,7 +1,7 @@
 // The autopilot on the shipped first level with the Bullet world, the road cleared of its own traffic and
 // pickups so that each case sets up only what it needs: it keeps clear of trucks, rams traffic cars, steers into
 // the boost pickup it needs and boosts, all through the steering axis and the boost key.
-#include "game/RaceAutopilot.h"
+#include "app/RaceAutopilot.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +12,13 @@
 #include "engine/Physics/BulletPhysics.h"
 #include "engine/Physics/Collider.h"
 #include "engine/UI/Slider.h"
-#include "frame/ApplicationTypes.h"
+#include "app/ApplicationTypes.h"
 #include "game/HealthTrigger.h"
 #include "game/InputSystem.h"
 #include "game/N2Trigger.h"
 #include "game/TrafficCar.h"
 #include "game/TrafficHealth.h"
-#include "menus/SavedProgress.h"
+#include "menus/progress/SavedProgress.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/Render/Camera.h"
 #include "game/CameraFollow.h"
 #include "game/CameraShake.h"
-#include "menus/SavedProgress.h"
+#include "menus/progress/SavedProgress.h"
 
 using racetest::RaceWorld;
 

@@ -13,7 +13,7 @@
 #include "engine/Physics/Collider.h"
 #include "engine/Render/Camera.h"
 #include "engine/Render/MeshRenderer.h"
-#include "frame/ApplicationTypes.h"
+#include "app/ApplicationTypes.h"
 #include "game/CameraFollow.h"
 #include "game/CameraShake.h"
 #include "game/HealthTrigger.h"

@@ -7,10 +7,10 @@
 #include "engine/Engine.h"
 #include "engine/Physics/BulletPhysics.h"
 #include "engine/UI/RectTransform.h"
-#include "frame/ApplicationTypes.h"
+#include "app/ApplicationTypes.h"
 #include "game/InputSystem.h"
 #include "game/RacerController.h"
-#include "menus/SavedProgress.h"
+#include "menus/progress/SavedProgress.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
-#include "frame/ApplicationTypes.h"
+#include "app/ApplicationTypes.h"
 
 namespace racetest {
 

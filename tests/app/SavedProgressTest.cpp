@@ -1,6 +1,6 @@
 // The saved progress entries: composite names, what absent entries read as, the first-run values and the
 // game speed fallback.
-#include "menus/SavedProgress.h"
+#include "menus/progress/SavedProgress.h"
 
 #include <gtest/gtest.h>
 

@@ -14,8 +14,7 @@
 #include "engine/Preferences.h"
 #include "engine/UI/Text.h"
 #include "game/RaceRandom.h"
-#include "menus/PauseMenu.h"
-#include "menus/SavedProgress.h"
+#include "menus/progress/SavedProgress.h"
 
 using racetest::RaceWorld;
 
@@ -87,7 +86,7 @@ TEST_F(ScoreManagerTest, TheClockRunsOnlyAtDifficultyThreeAndNeverShowsBelowZero
         w.Load("Race");
         w.RunSeconds(40);
         EXPECT_EQ(w.Get<ScoreManager>("HUD").timeSeccond, 30) << difficulty;
-        EXPECT_FALSE(w.Get<PauseMenu>("HUD").isFinished) << difficulty;
+        EXPECT_FALSE(w.Get<ScoreManager>("HUD").raceEnding) << difficulty;
     }
 
     Start(3);
@@ -107,11 +106,11 @@ TEST_F(ScoreManagerTest, TheClockRunsOnlyAtDifficultyThreeAndNeverShowsBelowZero
     score.AddTime(false);
     EXPECT_EQ(score.timeSeccond, 27);
     score.timeSeccond = 1;
-    EXPECT_FALSE(world->Get<PauseMenu>("HUD").isFinished);
+    EXPECT_FALSE(world->Get<ScoreManager>("HUD").raceEnding);
     world->RunSeconds(0.5);
     EXPECT_EQ(score.timeSeccond, 0);
     EXPECT_EQ(Label("TimeLimit/Time"), "0");
-    EXPECT_TRUE(world->Get<PauseMenu>("HUD").isFinished) << "time-out starts the finish";
+    EXPECT_TRUE(world->Get<ScoreManager>("HUD").raceEnding) << "time-out starts the finish";
     world->RunSeconds(1.0);
     EXPECT_LT(score.timeSeccond, 0);
     EXPECT_EQ(Label("TimeLimit/Time"), "0");
@@ -147,7 +146,7 @@ TEST_F(ScoreManagerTest, FinishSlowsThenFreezesAndShowsThePanel) {
     engine::LogCapture log;
     const double started = world->GameTime();
     Score().StartRoutine("Finished");
-    EXPECT_TRUE(world->Get<PauseMenu>("HUD").isFinished) << "pausing is refused at once";
+    EXPECT_TRUE(world->Get<ScoreManager>("HUD").raceEnding) << "pausing is refused at once";
 
     auto slow = WhenTimeScale(*world, 1.f, 5);
     ASSERT_TRUE(slow);

@@ -17,7 +17,7 @@
 #include "engine/Preferences.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
-#include "frame/ApplicationTypes.h"
+#include "app/ApplicationTypes.h"
 #include "frame/Constant.h"
 #include "frame/DataTables/DRMusic.h"
 #include "frame/DataTables/DRSound.h"

@@ -22,7 +22,7 @@
 #include "engine/Transform.h"
 #include "engine/UI/Image.h"
 #include "engine/UI/RectTransform.h"
-#include "frame/Procedures/ProcedureSplash.h"
+#include "frame/ProcedureSplash.h"
 
 using formtest::FormWorld;
 using formtest::Now;

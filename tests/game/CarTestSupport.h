@@ -16,8 +16,8 @@
 #include "engine/Physics/Collider.h"
 #include "engine/Physics/Rigidbody.h"
 #include "engine/SceneObject.h"
-#include "frame/ApplicationTypes.h"
-#include "menus/SavedProgress.h"
+#include "app/ApplicationTypes.h"
+#include "menus/progress/SavedProgress.h"
 
 namespace cartest {
 

@@ -15,7 +15,6 @@
 #include "game/CameraShake.h"
 #include "game/ScoreManager.h"
 #include "game/TrafficHealth.h"
-#include "menus/PauseMenu.h"
 #include "CarTestSupport.h"
 
 namespace {
@@ -24,7 +23,7 @@ using cartest::RaceWorld;
 
 class CrashRace {
 public:
-    // The Track with a HUD (health slider), the camera rig and the pause menu, at a difficulty.
+    // The Track with a HUD (health slider) and the camera rig, at a difficulty.
     void Start(int difficulty, int healthLevel = 0) {
         SavedProgress::Set(SavedProgress::Difficulty, difficulty);
         SavedProgress::Set(SavedProgress::HealthUpgrade, 0, healthLevel);
@@ -37,7 +36,6 @@ public:
         hudObject->SetActive(true);
         follow = world.engine.CreateObject("Rig")->AddComponent<CameraFollow>();
         shake = world.engine.Find("MainCamera")->AddComponent<CameraShake>();
-        pause = world.engine.CreateObject("Pause")->AddComponent<PauseMenu>();
         crash = world.PlayerComponent<FrontCrash>();
         ASSERT_NE(crash, nullptr);
         world.Run(1);
@@ -81,7 +79,6 @@ public:
     ScoreManager* hud = nullptr;
     CameraFollow* follow = nullptr;
     CameraShake* shake = nullptr;
-    PauseMenu* pause = nullptr;
     FrontCrash* crash = nullptr;
 };
 
@@ -235,7 +232,7 @@ TEST_F(FrontCrashTest, ATruckKillsEvenAtDifficultyZero) {
     Start(0);
     Traffic("Cars/Truck", 18.f);
     ASSERT_TRUE(RunUntil([&] { return Dead(); }, 3.0));
-    EXPECT_TRUE(pause->isFinished);
+    EXPECT_TRUE(hud->raceEnding);
     EXPECT_TRUE(follow->isFinished);
     EXPECT_TRUE(hud->IsRoutineRunning("Finished"));
     EXPECT_FLOAT_EQ(CanvasVolume(), 0.f);
@@ -258,7 +255,7 @@ TEST_F(FrontCrashTest, StandingStillIsAllowedForThreeSecondsThenKills) {
     EXPECT_FALSE(crash->gameStarted);
     EXPECT_LT(glm::length(crash->rigid->Velocity()), 1.f);
     ASSERT_TRUE(RunUntil([&] { return Dead(); }, 0.3));
-    EXPECT_TRUE(pause->isFinished);
+    EXPECT_TRUE(hud->raceEnding);
     EXPECT_EQ(Count("Racer1Wreck(Clone)"), 1);
 }
 
@@ -278,7 +275,7 @@ TEST(FrontCrashStall, ASpeedOfOneOrLessKillsOnlyOnceTheRuleIsOn) {
         f.crash->rigid->SetVelocity({0.f, 0.f, c.speed});
         f.crash->Update();
         EXPECT_EQ(f.Dead(), c.dead);
-        EXPECT_EQ(f.pause->isFinished, c.dead);
+        EXPECT_EQ(f.hud->raceEnding, c.dead);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "game/RaceAutopilot.h"
+#include "app/RaceAutopilot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +17,7 @@
 #include "game/RacerController.h"
 #include "game/ScoreManager.h"
 #include "game/TrafficHealth.h"
-#include "menus/SavedProgress.h"
+#include "menus/progress/SavedProgress.h"
 
 namespace {
 constexpr float kCarFront = 2.3f;      // from the car's origin to just ahead of its bumper

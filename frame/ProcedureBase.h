@@ -1,6 +1,7 @@
 #pragma once
 // Base of the application's procedures. UseNativeDialog decides how a dialog request is served while the
-// procedure is current: true invokes the request's confirm action at once; false opens the dialog form.
+// procedure is current: true invokes the request's confirm action at once; false opens the dialog form. Declared in
+// frame/, where the dialog requests are served (UIExtension); the start-up chain itself is frame/Procedures/.
 #include "framework/ProcedureComponent.h"
 
 namespace VeloraGame {

@@ -1,7 +1,8 @@
 #pragma once
 // The health notice of the start-up chain: the health form calls EnterNext when its time is up. Entering and
 // leaving come with the rest of the chain.
-#include "frame/Procedures/ProcedureBase.h"
+// Declared in frame/, below the forms that call it; what it does beyond this belongs to frame/Procedures/.
+#include "frame/ProcedureBase.h"
 
 namespace VeloraGame {
 

@@ -2,7 +2,8 @@
 // The privacy consent of the start-up chain: the privacy form, opened in its consent mode, calls EnterNext once
 // the player has agreed. Dialogs asked for meanwhile are served natively. Entering and leaving come with the
 // rest of the chain.
-#include "frame/Procedures/ProcedureBase.h"
+// Declared in frame/, below the forms that call it; what it does beyond this belongs to frame/Procedures/.
+#include "frame/ProcedureBase.h"
 
 namespace VeloraGame {
 

@@ -1,4 +1,4 @@
-#include "menus/SavedProgress.h"
+#include "menus/progress/SavedProgress.h"
 
 #include "engine/Engine.h"
 #include "engine/Preferences.h"

@@ -1,7 +1,8 @@
 #pragma once
 // The splash logos of the start-up chain: the splash form runs them and calls EnterNext when its logo sequence
 // ends. Dialogs asked for meanwhile are served natively. Entering and leaving come with the rest of the chain.
-#include "frame/Procedures/ProcedureBase.h"
+// Declared in frame/, below the forms that call it; what it does beyond this belongs to frame/Procedures/.
+#include "frame/ProcedureBase.h"
 
 namespace VeloraGame {
 
