@@ -176,9 +176,8 @@ void RaceAutopilot::Steer(float axis) {
 void RaceAutopilot::Drive() {
     if (m_finished) return;
     FindRace();
-    engine::Input& input = m_engine.GetInput();
     if (m_spaceHeld) {
-        input.QueueKey("Space", false);
+        m_engine.GetInput().QueueKey("Space", false);
         m_spaceHeld = false;
     }
     if (m_score && m_score->lostMenu && m_score->lostMenu->ActiveInHierarchy() && m_engine.GetTime().TimeScale() == 0.f) {
@@ -196,8 +195,16 @@ void RaceAutopilot::Drive() {
         m_pickupAge = 30;
     }
 
-    const engine::Transform& t = m_car->GetTransform();
-    const glm::vec3 car = t.Position();
+    const glm::vec3 car = m_car->GetTransform().Position();
+    const std::vector<LaneView> views = Observe(car);
+    const int current = NearestLane(car.x);
+    m_targetLane = ChooseLane(views, current, car);
+    const float targetX = Weave(views[size_t(current)], car, m_tuning.lanes[size_t(m_targetLane)]);
+    SteerTowards(targetX, car);
+    Boost(views[size_t(current)]);
+}
+
+std::vector<RaceAutopilot::LaneView> RaceAutopilot::Observe(const glm::vec3& car) {
     const int lanes = int(m_tuning.lanes.size());
     std::vector<LaneView> views;
     views.reserve(size_t(lanes));
@@ -221,16 +228,21 @@ void RaceAutopilot::Drive() {
         m_stuck[size_t(i)] = v.closing < 1.f && v.distance < 15.f ? m_stuck[size_t(i)] + dt : 0.f;
         v.stuck = m_stuck[size_t(i)];
     }
+    return views;
+}
 
-    // The lane the car is in (or nearest to).
+int RaceAutopilot::NearestLane(float x) const {
     int current = 0;
-    for (int i = 1; i < lanes; ++i)
-        if (std::abs(m_tuning.lanes[size_t(i)] - car.x) < std::abs(m_tuning.lanes[size_t(current)] - car.x)) current = i;
+    for (int i = 1; i < int(m_tuning.lanes.size()); ++i)
+        if (std::abs(m_tuning.lanes[size_t(i)] - x) < std::abs(m_tuning.lanes[size_t(current)] - x)) current = i;
+    return current;
+}
 
+int RaceAutopilot::ChooseLane(const std::vector<LaneView>& views, int current, const glm::vec3& car) const {
     int bestLane = current;
     float bestScore = -1e9f;
     const bool ramming = WillRam();
-    for (int i = 0; i < lanes; ++i) {
+    for (int i = 0; i < int(views.size()); ++i) {
         float score = LaneScore(i, views[size_t(i)], car);
         // Crossing a lane with something alongside, or a truck just ahead, is out of the question.
         for (int j = std::min(i, current); j <= std::max(i, current); ++j) {
@@ -245,19 +257,20 @@ void RaceAutopilot::Drive() {
             bestLane = i;
         }
     }
-    m_targetLane = bestLane;
-    float targetX = m_tuning.lanes[size_t(bestLane)];
+    return bestLane;
+}
 
-    // Ramming: a car pushed from behind stays in touch and a touch counts only once, so once touching a traffic
-    // car the autopilot steps out beside it and back into its side, again and again, until it is wrecked or
-    // left behind. Every way back in is a new ram.
-    const LaneView& own = views[size_t(current)];
+// Ramming: a car pushed from behind stays in touch and a touch counts only once, so once touching a traffic car
+// the autopilot steps out beside it and back into its side, again and again, until it is wrecked or left behind.
+// Every way back in is a new ram.
+float RaceAutopilot::Weave(const LaneView& own, const glm::vec3& car, float laneX) {
+    float targetX = laneX;
     const double now = m_engine.GetTime().RealtimeSinceStartup();
     // Where rams cost health, a new car is taken on only with health to spare, and left before it gets low.
     const int health = m_crash ? m_crash->totalHealth : 100;
     const int cost = m_crash ? m_crash->collisionDamage : 10;
     const bool affordable = m_difficulty <= 1 || health > 2 * cost;
-    const bool takeOn = ramming;
+    const bool takeOn = WillRam();
     if (own.tag == "Car" && own.distance < 1.f && own.object && takeOn && m_rammed != own.object) {
         m_rammed = own.object;
         m_weaveUntil = now + 4.0;
@@ -299,11 +312,14 @@ void RaceAutopilot::Drive() {
     } else {
         m_rammed = nullptr;
     }
+    return targetX;
+}
 
+void RaceAutopilot::SteerTowards(float targetX, const glm::vec3& car) {
     const float dx = targetX - car.x;
     if (m_controller && m_controller->racerMode == RacerMode::Realistic) {
         // Steer towards a heading that closes the gap, and straighten out on the lane.
-        const glm::vec3 f = t.Forward();
+        const glm::vec3 f = m_car->GetTransform().Forward();
         const float yaw = std::atan2(f.x, f.z);
         const float wanted = std::clamp(dx * 0.08f, -0.3f, 0.3f);
         Steer(std::clamp((wanted - yaw) * 4.f, -1.f, 1.f));
@@ -311,21 +327,21 @@ void RaceAutopilot::Drive() {
         // The simple model slides at a fixed rate whatever the size of the input.
         Steer(dx > m_tuning.steerDeadZone ? 1.f : dx < -m_tuning.steerDeadZone ? -1.f : 0.f);
     }
+}
 
-    // Boost on a lane clear of trucks, or to get going again after being slowed down.
-    if (m_controller && !m_controller->Boost && m_input && m_input->boostBar) {
-        const float bar = m_input->boostBar->Value();
-        const LaneView& ahead = views[size_t(current)];
-        const bool clear = ahead.tag != "Truck" || ahead.distance > m_tuning.lookAhead;
-        float speed = 0.f;
-        if (auto* body = m_car->GetComponent<engine::Rigidbody>()) speed = glm::length(body->Velocity());
-        // Also to hit a car ahead hard enough to count.
-        const bool ram = ahead.tag == "Car" && ahead.distance < 25.f;
-        if (bar > 0.f && clear && (bar >= m_tuning.boostFrom || speed < 6.f || ram)) {
-            input.QueueKey("Space", true);
-            m_spaceHeld = true;
-            ++m_boostPresses;
-        }
+// Boost on a lane clear of trucks, or to get going again after being slowed down.
+void RaceAutopilot::Boost(const LaneView& ahead) {
+    if (!m_controller || m_controller->Boost || !m_input || !m_input->boostBar) return;
+    const float bar = m_input->boostBar->Value();
+    const bool clear = ahead.tag != "Truck" || ahead.distance > m_tuning.lookAhead;
+    float speed = 0.f;
+    if (auto* body = m_car->GetComponent<engine::Rigidbody>()) speed = glm::length(body->Velocity());
+    // Also to hit a car ahead hard enough to count.
+    const bool ram = ahead.tag == "Car" && ahead.distance < 25.f;
+    if (bar > 0.f && clear && (bar >= m_tuning.boostFrom || speed < 6.f || ram)) {
+        m_engine.GetInput().QueueKey("Space", true);
+        m_spaceHeld = true;
+        ++m_boostPresses;
     }
 }
 

@@ -57,6 +57,15 @@ private:
         float pickupDistance = 0.f;
     };
     void FindRace();
+    // One frame of driving, in the order Drive runs them: what is in each lane (with how fast the car gains on
+    // it), the lane the car is nearest to, the lane to take, the weave against a rammed car that moves the
+    // target, the steering towards the target, and the boost.
+    std::vector<LaneView> Observe(const glm::vec3& car);
+    int NearestLane(float x) const;
+    int ChooseLane(const std::vector<LaneView>& views, int current, const glm::vec3& car) const;
+    float Weave(const LaneView& own, const glm::vec3& car, float laneX);
+    void SteerTowards(float targetX, const glm::vec3& car);
+    void Boost(const LaneView& ahead);
     LaneView Look(int lane, const glm::vec3& car) const;
     bool WillRam() const;
     float LaneScore(int lane, const LaneView& view, const glm::vec3& car) const;
