@@ -3,7 +3,7 @@
 // and mouse in, plays sound on the sound card and paces frames at the display's refresh (the simulation keeps its
 // own fixed step). With --screenshot the run goes on the simulated clock instead, draws the frame at --at seconds
 // into a PNG and exits.
-#include "app/HeadlessRunner.h"
+#include "app/GameRunner.h"
 
 namespace velora {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/HeadlessRunner.h"
+#include "app/GameRunner.h"
 #include "app/WindowRunner.h"
 
 int main(int argc, char** argv) {

@@ -1,0 +1,94 @@
+#include "app/RunnerOptions.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace velora {
+
+namespace {
+
+double ParseNumber(const std::string& flag, const std::string& text, bool positive) {
+    double v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v) || (positive ? v <= 0 : v < 0))
+        throw UsageError(flag + ": expected " + (positive ? "a number above 0" : "a number of 0 or more") + ", got '" + text + "'");
+    return v;
+}
+
+long long ParseCount(const std::string& flag, const std::string& text) {
+    long long v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || v < 0)
+        throw UsageError(flag + ": expected a whole number of 0 or more, got '" + text + "'");
+    return v;
+}
+
+PrefArgument ParsePref(const std::string& flag, const std::string& text, PrefArgument::Kind kind) {
+    size_t eq = text.find('=');
+    if (eq == std::string::npos || eq == 0) throw UsageError(flag + ": expected KEY=VALUE, got '" + text + "'");
+    PrefArgument p{kind, text.substr(0, eq), text.substr(eq + 1)};
+    // The values written later are the ones read here, so whatever passes this check can be stored.
+    if (kind == PrefArgument::Kind::Int) {
+        auto [end, ec] = std::from_chars(p.text.data(), p.text.data() + p.text.size(), p.intValue);
+        if (ec != std::errc() || end != p.text.data() + p.text.size() || p.text.empty())
+            throw UsageError(flag + " " + p.key + ": expected an integer, got '" + p.text + "'");
+    } else if (kind == PrefArgument::Kind::Float) {
+        auto [end, ec] = std::from_chars(p.text.data(), p.text.data() + p.text.size(), p.floatValue);
+        if (ec != std::errc() || end != p.text.data() + p.text.size() || p.text.empty() || !std::isfinite(p.floatValue))
+            throw UsageError(flag + " " + p.key + ": expected a number, got '" + p.text + "'");
+    }
+    return p;
+}
+
+}  // namespace
+
+std::filesystem::path DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "velora";
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home && *home ? home : ".") / ".local" / "share" / "velora";
+}
+
+RunnerOptions ParseOptions(const std::vector<std::string>& args) {
+    RunnerOptions o;
+    o.dataDir = DefaultDataDir();
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& flag = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw UsageError(flag + ": expected a value after it");
+            return args[++i];
+        };
+        if (flag == "--headless") o.headless = true;
+        else if (flag == "--data-dir") o.dataDir = value();
+        else if (flag == "--seconds") o.seconds = ParseNumber(flag, value(), false);
+        else if (flag == "--frames") o.frames = ParseCount(flag, value());
+        else if (flag == "--fps") o.fps = ParseNumber(flag, value(), true);
+        else if (flag == "--scene") o.scene = value();
+        else if (flag == "--script") o.scriptFile = value();
+        else if (flag == "--trace") o.traceFile = value();
+        else if (flag == "--build-info") o.buildInfoFile = value();
+        else if (flag == "--mini-game-info") o.miniGameInfoFile = value();
+        else if (flag == "--screenshot") o.screenshotFile = value();
+        else if (flag == "--at") o.screenshotAt = ParseNumber(flag, value(), false);
+        else if (flag == "--autopilot") o.autopilot = true;
+        else if (flag == "--host-jvm") o.hostJvmClassPath = value();
+        else if (flag == "--host-class") o.hostClass = value();
+        else if (flag == "--host-jvm-option") o.hostJvmOptions.push_back(value());
+        else if (flag == "--pref-int") o.prefs.push_back(ParsePref(flag, value(), PrefArgument::Kind::Int));
+        else if (flag == "--pref-float") o.prefs.push_back(ParsePref(flag, value(), PrefArgument::Kind::Float));
+        else if (flag == "--pref-string") o.prefs.push_back(ParsePref(flag, value(), PrefArgument::Kind::String));
+        else throw UsageError("unknown option '" + flag + "'");
+    }
+    if (o.dataDir.empty()) throw UsageError("--data-dir: expected a directory, got ''");
+    if (o.screenshotAt && o.screenshotFile.empty()) throw UsageError("--at: expected --screenshot FILE with it");
+    if (!o.screenshotFile.empty() && o.headless)
+        throw UsageError("--screenshot: needs the window, so it cannot go with --headless");
+    if (o.hostJvmClassPath.empty() != o.hostClass.empty())
+        throw UsageError(o.hostClass.empty() ? "--host-jvm: expected --host-class NAME with it (the host class to create)"
+                                             : "--host-class: expected --host-jvm CLASSPATH with it (where the class is found)");
+    if (!o.hostJvmOptions.empty() && o.hostJvmClassPath.empty())
+        throw UsageError("--host-jvm-option: expected --host-jvm CLASSPATH and --host-class NAME with it");
+    return o;
+}
+
+}  // namespace velora

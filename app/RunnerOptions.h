@@ -1,0 +1,51 @@
+#pragma once
+// The command line of velora: the options of a run, read from the arguments; a bad option is a UsageError whose
+// message names the flag and what was expected.
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace velora {
+
+// A bad option, file or script line; the message says which and what was expected.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct PrefArgument {
+    enum class Kind { Int, Float, String } kind;
+    std::string key;
+    std::string text;  // as given
+    // The value read from text, for the int and float kinds.
+    int intValue = 0;
+    float floatValue = 0.f;
+};
+
+struct RunnerOptions {
+    bool headless = false;
+    std::filesystem::path dataDir;
+    std::optional<double> seconds;
+    std::optional<long long> frames;
+    double fps = 60;
+    std::string scene;
+    std::string scriptFile;
+    std::vector<PrefArgument> prefs;
+    std::string traceFile;
+    std::string buildInfoFile;     // replaces the shipped BuildInfo text for this run
+    std::string miniGameInfoFile;  // replaces the shipped MiniGameInfo text for this run
+    std::string screenshotFile;    // a windowed run that writes the frame drawn at screenshotAt and exits
+    std::optional<double> screenshotAt;
+    bool autopilot = false;        // drive the race and end the run when it is finished
+    // A Java host inside the process: the class path of the JVM, the host class it creates, further JVM options.
+    std::string hostJvmClassPath;
+    std::string hostClass;
+    std::vector<std::string> hostJvmOptions;
+};
+
+RunnerOptions ParseOptions(const std::vector<std::string>& args);
+std::filesystem::path DefaultDataDir();
+
+}  // namespace velora
