@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "JvmTestSupport.h"
-#include "app/PlatformTestSupport.h"
+#include "platform/PlatformTestSupport.h"
 #include "frame/UI/UIExtension.h"
 #include "frame/UI/UIFormId.h"
 #include "platform/PlatformAndroid.h"

@@ -44,7 +44,7 @@
 #include "platform/AdComponent.h"
 #include "platform/AppMsgReceiver.h"
 
-#include "AppTestSupport.h"
+#include "frame/AppTestSupport.h"
 
 namespace platformtest {
 

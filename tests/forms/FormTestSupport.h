@@ -34,7 +34,7 @@
 #include "framework/SoundComponent.h"
 #include "framework/UI/UIComponent.h"
 
-#include "AppTestSupport.h"
+#include "frame/AppTestSupport.h"
 
 namespace formtest {
 

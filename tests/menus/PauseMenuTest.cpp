@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "RaceTestSupport.h"
+#include "game/RaceTestSupport.h"
 #include "engine/UI/Slider.h"
 #include "engine/UI/Text.h"
 #include "game/RacerController.h"
