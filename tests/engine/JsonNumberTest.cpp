@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/TypeRegistry.h"
+
 using nlohmann::json;
 
 namespace {
@@ -74,6 +76,25 @@ TEST(JsonNumberTest, EachTypeTakesTheNumbersItHolds) {
     EXPECT_EQ(engine::JsonNumber<double>(json(std::numeric_limits<double>::infinity())), std::nullopt);
     EXPECT_EQ(engine::JsonNumber<int>(json("x")), std::nullopt);
     EXPECT_EQ(engine::JsonNumber<int>(json(7)), 7);
+}
+
+// An enum field takes its number through the same check: a number its type cannot hold is refused, not wrapped
+// into another value.
+TEST(JsonNumberTest, EnumFieldsRefuseNumbersTheirTypeCannotHold) {
+    enum class Gear : std::uint8_t { Low, High };
+    struct NoFile : engine::FieldReader {
+        void DeferReference(const std::string&, std::function<void(engine::SceneObject*)>) override {}
+        engine::SceneObject* Template(const std::string&) override { return nullptr; }
+        std::shared_ptr<const engine::TextAsset> Text(const std::string&) override { return nullptr; }
+    } reader;
+    Gear gear = Gear::Low;
+    engine::FieldCodec<Gear>::Read(json(1), gear, reader);
+    EXPECT_EQ(gear, Gear::High);
+    for (const json& bad : {json(257), json(-255), json(1.0), json("High")}) {
+        SCOPED_TRACE(bad.dump());
+        EXPECT_THROW(engine::FieldCodec<Gear>::Read(bad, gear, reader), engine::FieldError);
+        EXPECT_EQ(gear, Gear::High);
+    }
 }
 
 }  // namespace
