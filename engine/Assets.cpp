@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/JsonNumber.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
@@ -130,9 +131,9 @@ void Assets::LoadProject() {
     if (doc.contains("layers")) {
         if (!doc["layers"].is_object()) fail("/layers", "an object of layer name to id");
         for (auto& [name, id] : doc["layers"].items()) {
-            if (!id.is_number_integer() || id.get<long long>() < 0 || id.get<long long>() > 31)
-                fail("/layers/" + name, "a layer id from 0 to 31");
-            project.layers[name] = id.get<int>();
+            const auto layer = JsonNumber<int>(id);
+            if (!layer || *layer < 0 || *layer > 31) fail("/layers/" + name, "a layer id from 0 to 31");
+            project.layers[name] = *layer;
         }
     }
     if (doc.contains("quality")) {
@@ -146,8 +147,10 @@ void Assets::LoadProject() {
         project.defaultQuality = int(project.quality.size()) - 1;
     }
     if (doc.contains("defaultQuality")) {
-        if (!doc["defaultQuality"].is_number_integer()) fail("/defaultQuality", "an integer");
-        project.defaultQuality = doc["defaultQuality"].get<int>();
+        std::string expected;
+        const auto quality = JsonNumber<int>(doc["defaultQuality"], expected);
+        if (!quality) fail("/defaultQuality", expected);
+        project.defaultQuality = *quality;
     }
     m_project = std::move(project);
 }

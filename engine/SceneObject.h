@@ -68,6 +68,12 @@ public:
             if (auto* t = dynamic_cast<T*>(c.get()); t && !IsRemoved(*c)) out.push_back(t);
         return out;
     }
+    // The first T on the object; one is added when there is none.
+    template <class T>
+    T* GetOrAddComponent() {
+        if (T* t = GetComponent<T>()) return t;
+        return AddComponent<T>();
+    }
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>

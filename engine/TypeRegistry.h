@@ -7,9 +7,7 @@
 //       .Field("maxSteer", &RacerController::maxSteer)
 //       .Method("Steer", &RacerController::Steer)
 //       .Routine("Finished", &RacerController::Finished);
-#include <cmath>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -25,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Component.h"
+#include "engine/JsonNumber.h"
 #include "engine/JsonTypeName.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
@@ -84,28 +83,9 @@ struct FieldCodec<bool> {
 // A JSON number as V; throws FieldError ("expected ...") when it is not one or does not fit V.
 template <class V>
 V NumberFromJson(const nlohmann::json& j) {
-    if constexpr (std::is_integral_v<V>) {
-        if (!j.is_number_integer()) throw FieldError("expected an integer, got " + JsonTypeName(j));
-        using Limits = std::numeric_limits<V>;
-        const auto max = static_cast<unsigned long long>(Limits::max());
-        bool fits;
-        if (j.is_number_unsigned()) {
-            fits = j.get<unsigned long long>() <= max;
-        } else {
-            const long long value = j.get<long long>();
-            fits = value < 0 ? Limits::is_signed && value >= static_cast<long long>(Limits::min())
-                             : static_cast<unsigned long long>(value) <= max;
-        }
-        if (!fits)
-            throw FieldError("expected an integer from " + std::to_string(+Limits::min()) + " to " +
-                             std::to_string(+Limits::max()) + ", got " + j.dump());
-        return j.get<V>();
-    } else {
-        if (!j.is_number()) throw FieldError("expected a number, got " + JsonTypeName(j));
-        V v = j.get<V>();
-        if (!std::isfinite(v)) throw FieldError("expected a number that fits, got " + j.dump());
-        return v;
-    }
+    std::string expected;
+    if (auto v = JsonNumber<V>(j, expected)) return *v;
+    throw FieldError("expected " + expected);
 }
 
 template <class V>
@@ -118,8 +98,7 @@ struct FieldCodec<V, std::enable_if_t<std::is_arithmetic_v<V> && !std::is_same_v
 template <class V>
 struct FieldCodec<V, std::enable_if_t<std::is_enum_v<V>>> {
     static void Read(const nlohmann::json& j, V& v, FieldReader&) {
-        if (!j.is_number_integer()) throw FieldError("expected an integer, got " + JsonTypeName(j));
-        v = static_cast<V>(j.get<std::underlying_type_t<V>>());
+        v = static_cast<V>(NumberFromJson<std::underlying_type_t<V>>(j));
     }
     static nlohmann::json Write(const V& v) { return static_cast<std::underlying_type_t<V>>(v); }
     static void Copy(const V& s, V& d, const CloneMap&) { d = s; }

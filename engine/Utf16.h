@@ -1,6 +1,7 @@
 #pragma once
 
 // Text between UTF-8 (std::string) and UTF-16 code units (std::u16string): Java strings, C# style string data.
+// The UTF-8 side is read and written by engine/Utf8.h.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,14 +16,6 @@ namespace engine::Utf16 {
 // as the three bytes of that value (generalized UTF-8), so any unit string comes back unchanged.
 enum class LoneSurrogates { Replace, Keep };
 
-// One code point of UTF-8 at text[i] (i < text.size()) and its length in bytes in n. Nothing for malformed bytes
-// (a bad lead or continuation byte, an overlong form, a value past U+10FFFF, a cut sequence, and an encoded
-// surrogate unless those are kept).
-std::optional<std::uint32_t> DecodeUtf8(std::string_view text, std::size_t i, std::size_t& n,
-                                        LoneSurrogates surrogates = LoneSurrogates::Replace);
-
-// The UTF-8 bytes of the code point (or surrogate value) cp.
-void AppendUtf8(std::string& out, std::uint32_t cp);
 // The one or two UTF-16 units of the code point cp.
 void AppendUnits(std::u16string& out, std::uint32_t cp);
 
@@ -35,5 +28,9 @@ std::string ToUtf8(std::u16string_view units, LoneSurrogates surrogates = LoneSu
 
 constexpr bool IsHighSurrogate(std::uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 constexpr bool IsLowSurrogate(std::uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+// The code point of a surrogate pair (high, low).
+constexpr std::uint32_t FromSurrogates(std::uint32_t high, std::uint32_t low) {
+    return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
+}
 
 }  // namespace engine::Utf16

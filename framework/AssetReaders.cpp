@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
+#include "engine/Utf8.h"
 
 // PNG decoding only, with every function kept inside this file.
 #define STB_IMAGE_IMPLEMENTATION
@@ -37,29 +38,6 @@ bool StartsWith(const std::vector<std::uint8_t>& bytes, const char* prefix, std:
     return bytes.size() >= at + n && std::memcmp(bytes.data() + at, prefix, n) == 0;
 }
 
-// The offset of the first byte that is not part of well-formed UTF-8, or npos.
-std::size_t FirstInvalidUtf8(const std::vector<std::uint8_t>& s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const std::uint8_t c = s[i];
-        std::size_t length;
-        std::uint32_t code, minimum;
-        if (c < 0x80) { ++i; continue; }
-        if ((c & 0xE0) == 0xC0) length = 2, code = c & 0x1F, minimum = 0x80;
-        else if ((c & 0xF0) == 0xE0) length = 3, code = c & 0x0F, minimum = 0x800;
-        else if ((c & 0xF8) == 0xF0) length = 4, code = c & 0x07, minimum = 0x10000;
-        else return i;
-        if (i + length > s.size()) return i;
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((s[i + k] & 0xC0) != 0x80) return i;
-            code = (code << 6) | (s[i + k] & 0x3F);
-        }
-        if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return i;
-        i += length;
-    }
-    return std::string::npos;
-}
-
 nlohmann::json ParseJson(const Asset& asset, const char* expected) {
     try {
         return nlohmann::json::parse(AssetReaders::Text(asset));
@@ -85,7 +63,8 @@ const char* AssetReaders::FormatName(AudioFormat format) {
 }
 
 std::string AssetReaders::Text(const Asset& asset) {
-    if (std::size_t bad = FirstInvalidUtf8(asset.bytes); bad != std::string::npos)
+    const std::string_view text(reinterpret_cast<const char*>(asset.bytes.data()), asset.bytes.size());
+    if (std::size_t bad = engine::Utf8::FirstInvalid(text); bad != std::string_view::npos)
         Fail(asset, "expected UTF-8 text, but byte " + std::to_string(bad) + " is not valid UTF-8");
     std::size_t start = StartsWith(asset.bytes, "\xEF\xBB\xBF") ? 3 : 0;
     return std::string(asset.bytes.begin() + std::ptrdiff_t(start), asset.bytes.end());

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "engine/Log.h"
+#include "engine/Utf8.h"
 #include "framework/LoadEvents.h"
 #include "framework/ReadParsed.h"
 
@@ -66,7 +67,7 @@ bool ConfigComponent::ParseData(std::string_view text, std::string_view source, 
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view line = lines[i];
         const std::size_t number = i + 1;
-        if (std::size_t bad = TextAssetReader::InvalidUtf8At(line); bad != std::string_view::npos)
+        if (std::size_t bad = engine::Utf8::FirstInvalid(line); bad != std::string_view::npos)
             return fail(number, fmt::format("byte {0}: expected UTF-8 text", bad + 1));
         if (line.starts_with('#') || TextAssetReader::IsBlank(line)) continue;
         const std::vector<std::string_view> columns = TextAssetReader::Split(line, kSplit, kTrim);

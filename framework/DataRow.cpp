@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/Utf8.h"
 #include "framework/TextAssetReader.h"
 
 namespace framework {
@@ -12,9 +13,7 @@ std::string Shown(std::string_view text) {
     constexpr std::size_t kShown = 40;
     if (text.empty()) return "an empty column";
     if (text.size() <= kShown) return fmt::format("\"{0}\"", text);
-    std::size_t cut = kShown;  // not inside a UTF-8 sequence
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-    return fmt::format("\"{0}...\"", text.substr(0, cut));
+    return fmt::format("\"{0}...\"", engine::Utf8::Prefix(text, kShown));
 }
 
 }  // namespace

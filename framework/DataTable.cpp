@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/Log.h"
+#include "engine/Utf8.h"
 #include "framework/DataRowRegistry.h"
 #include "framework/LoadEvents.h"
 
@@ -56,7 +57,7 @@ bool DataTableBase::ParseData(std::string_view text, std::string_view source, st
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view line = lines[i];
         const std::size_t number = i + 1;
-        if (std::size_t bad = TextAssetReader::InvalidUtf8At(line); bad != std::string_view::npos)
+        if (std::size_t bad = engine::Utf8::FirstInvalid(line); bad != std::string_view::npos)
             return fail(number, fmt::format("byte {0}: expected UTF-8 text", bad + 1));
         if (line.starts_with('#') || TextAssetReader::IsBlank(line)) continue;
 

@@ -16,12 +16,8 @@ namespace framework {
 
 // What every "loaded" event carries. Derived names the class (kName) and its asset member (kAssetKey).
 template <class Derived>
-class LoadSuccessEventArgs : public GameEventArgs {
+class LoadSuccessEventArgs : public GameEventArgsOf<Derived> {
 public:
-    inline static const int EventId = AllocateEventId();
-
-    int Id() const override { return EventId; }
-    std::string_view Name() const override { return Derived::kName; }
     nlohmann::json Fields() const override;
 
     // Seconds the load took.
@@ -54,12 +50,8 @@ private:
 
 // What every "could not be loaded" event carries; ErrorMessage says which file, where and why.
 template <class Derived>
-class LoadFailureEventArgs : public GameEventArgs {
+class LoadFailureEventArgs : public GameEventArgsOf<Derived> {
 public:
-    inline static const int EventId = AllocateEventId();
-
-    int Id() const override { return EventId; }
-    std::string_view Name() const override { return Derived::kName; }
     nlohmann::json Fields() const override;
 
     const std::string& ErrorMessage() const { return m_errorMessage; }

@@ -151,39 +151,6 @@ bool TextAssetReader::IsBlank(std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r'; });
 }
 
-std::size_t TextAssetReader::InvalidUtf8At(std::string_view s) {
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    const std::size_t n = s.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const unsigned char c = p[i];
-        std::size_t length;
-        unsigned lowest;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            length = 2, lowest = 0x80;
-        } else if ((c & 0xF0) == 0xE0) {
-            length = 3, lowest = 0x800;
-        } else if ((c & 0xF8) == 0xF0) {
-            length = 4, lowest = 0x10000;
-        } else {
-            return i;
-        }
-        if (i + length > n) return i;
-        unsigned code = c & (0xFF >> (length + 1));
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) return i;
-            code = (code << 6) | (p[i + k] & 0x3F);
-        }
-        // Overlong forms, surrogates and values past the last code point are not UTF-8.
-        if (code < lowest || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return i;
-        i += length;
-    }
-    return std::string_view::npos;
-}
-
 std::string TextAssetReader::Describe(const std::string& assetName, const std::string& file) {
     if (file.empty() || file == assetName) return fmt::format("'{0}'", assetName);
     return fmt::format("'{0}' ({1})", assetName, file);

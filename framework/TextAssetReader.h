@@ -45,8 +45,6 @@ public:
                                                std::span<const char> trim);
     // Only spaces, tabs and carriage returns (or nothing).
     static bool IsBlank(std::string_view s);
-    // Where the first byte that is not well-formed UTF-8 is, or npos.
-    static std::size_t InvalidUtf8At(std::string_view s);
 
     // Plain decimal values: an optional minus sign and digits (and for a number one optional fraction, no
     // exponent), nothing around them; booleans are "True" or "False" in any letter case.

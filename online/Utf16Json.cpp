@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/Utf16.h"
+#include "engine/Utf8.h"
 
 namespace VeloraGame {
 
@@ -19,7 +20,6 @@ namespace {
 constexpr int kMaxDepth = 512;
 
 using engine::Utf16::AppendUnits;
-using engine::Utf16::AppendUtf8;
 using engine::Utf16::IsHighSurrogate;
 using engine::Utf16::IsLowSurrogate;
 using engine::Utf16::LoneSurrogates;
@@ -49,7 +49,7 @@ std::u16string ReadString(std::string_view text, std::size_t& pos) {
             throw JsonTextError(pos, fmt::format("control character 0x{:02x} in a string (it must be written as an escape)", c));
         if (c != '\\') {
             std::size_t n = 0;
-            const auto cp = engine::Utf16::DecodeUtf8(text, pos, n, LoneSurrogates::Replace);
+            const auto cp = engine::Utf8::Decode(text, pos, n);
             if (!cp) throw JsonTextError(pos, "the string is not UTF-8 here");
             AppendUnits(out, *cp);
             pos += n;
@@ -268,12 +268,12 @@ std::string QuoteString(std::u16string_view units) {
         if (u == '"' || u == '\\' || u < 0x20 || u == 0x7F) {
             AppendEscape(out, u);
         } else if (IsHighSurrogate(u) && i + 1 < units.size() && IsLowSurrogate(units[i + 1])) {
-            AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00u));
+            engine::Utf8::Append(out, engine::Utf16::FromSurrogates(u, units[i + 1]));
             ++i;
         } else if (IsHighSurrogate(u) || IsLowSurrogate(u)) {
             AppendEscape(out, u);
         } else {
-            AppendUtf8(out, u);
+            engine::Utf8::Append(out, u);
         }
     }
     out += '"';

@@ -1,12 +1,13 @@
 #include "platform/AppMsgReceiver.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <utility>
 
 #include "engine/Log.h"
+#include "engine/Utf8.h"
 #include "frame/Events/LoginCompleteEventArgs.h"
 #include "frame/Events/PaymentEndEventArgs.h"
 #include "frame/Events/PrivacyEventArgs.h"
@@ -43,40 +44,17 @@ bool IsWhiteSpace(std::uint32_t cp) {
            cp == 0x3000;
 }
 
-// The UTF-8 sequence of text at i: its code point and length, or nothing where no well-formed one starts.
-std::optional<std::pair<std::uint32_t, std::size_t>> CodePointAt(std::string_view text, std::size_t i) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
-    if (length == 0 || i + length > text.size()) return std::nullopt;
-    std::uint32_t cp = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto c = static_cast<unsigned char>(text[i + k]);
-        if ((c & 0xC0) != 0x80) return std::nullopt;
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    static constexpr std::uint32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kShortest[length]) return std::nullopt;
-    return std::pair{cp, length};
-}
-
-// text without the white space around it.
+// text without the white space around it. Bytes that are not well-formed UTF-8 (an encoded surrogate and a value
+// past U+10FFFF included) are never white space.
 std::string_view TrimWhiteSpace(std::string_view text) {
-    for (;;) {
-        if (text.empty()) return text;
-        const auto first = CodePointAt(text, 0);
-        if (!first || !IsWhiteSpace(first->first)) break;
-        text.remove_prefix(first->second);
+    std::size_t begin = text.size(), end = 0;
+    for (std::size_t i = 0, n = 0; i < text.size(); i += n) {
+        const auto cp = engine::Utf8::Decode(text, i, n);
+        if (cp && IsWhiteSpace(*cp)) continue;
+        begin = std::min(begin, i);
+        end = i + n;
     }
-    for (;;) {
-        if (text.empty()) return text;
-        // The last sequence starts at the last byte that is not a continuation byte (at most four back).
-        std::size_t start = text.size() - 1;
-        while (start > 0 && text.size() - start < 4 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-        const auto last = CodePointAt(text, start);
-        if (!last || start + last->second != text.size() || !IsWhiteSpace(last->first)) break;
-        text.remove_suffix(last->second);
-    }
-    return text;
+    return begin < end ? text.substr(begin, end - begin) : std::string_view();
 }
 
 }  // namespace

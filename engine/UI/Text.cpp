@@ -1,5 +1,7 @@
 #include "engine/UI/Text.h"
 
+#include "engine/JsonNumber.h"
+
 namespace engine {
 
 namespace {
@@ -20,8 +22,8 @@ void FieldCodec<TextAlignment>::Read(const nlohmann::json& j, TextAlignment& v, 
                 v = TextAlignment(i);
                 return;
             }
-    } else if (j.is_number_integer() && j.get<long long>() >= 0 && j.get<long long>() < kAlignments) {
-        v = TextAlignment(j.get<int>());
+    } else if (const auto i = JsonNumber<int>(j); i && *i >= 0 && *i < kAlignments) {
+        v = TextAlignment(*i);
         return;
     }
     throw FieldError("expected an alignment (UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, "

@@ -7,30 +7,12 @@
 #include <cstring>
 
 #include "engine/Log.h"
+#include "engine/Utf8.h"
 #include "engine/Window/Window.h"
 
 namespace engine {
 
 namespace {
-
-// The code points of a UTF-8 text; bytes that are not UTF-8 count as U+FFFD.
-std::vector<std::uint32_t> CodePoints(const std::string& s) {
-    std::vector<std::uint32_t> out;
-    for (size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (n == 0 || i + size_t(n) > s.size()) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        std::uint32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
-        for (int k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + size_t(k)]) & 0x3F);
-        out.push_back(cp);
-        i += size_t(n);
-    }
-    return out;
-}
 
 int WrappedAlign(TextAlignment a) {
     switch (a) {
@@ -84,7 +66,7 @@ TTF_Font* TextRenderer::Font(size_t face, int pixelSize) {
 
 size_t TextRenderer::FaceFor(const std::string& text) {
     if (auto it = m_faceOf.find(text); it != m_faceOf.end()) return it->second;
-    const auto cps = CodePoints(text);
+    const auto cps = Utf8::CodePoints(text);
     size_t chosen = m_faces.size();
     for (size_t f = 0; f < m_faces.size() && chosen == m_faces.size(); ++f) {
         TTF_Font* font = Font(f, 16);

@@ -6,14 +6,12 @@
 
 namespace VeloraGame {
 
-class AppChangeEventArgs : public framework::GameEventArgs {
+class AppChangeEventArgs : public framework::GameEventArgsOf<AppChangeEventArgs> {
 public:
-    inline static const int EventId = framework::AllocateEventId();
+    static constexpr std::string_view kName = "AppChangeEventArgs";
 
     AppChangeEventArgs() = default;
 
-    int Id() const override { return EventId; }
-    std::string_view Name() const override { return "AppChangeEventArgs"; }
     nlohmann::json Fields() const override;
 
     bool IsShow() const { return isShow; }

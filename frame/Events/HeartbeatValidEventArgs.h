@@ -6,14 +6,12 @@
 
 namespace VeloraGame {
 
-class HeartbeatValidEventArgs : public framework::GameEventArgs {
+class HeartbeatValidEventArgs : public framework::GameEventArgsOf<HeartbeatValidEventArgs> {
 public:
-    inline static const int EventId = framework::AllocateEventId();
+    static constexpr std::string_view kName = "HeartbeatValidEventArgs";
 
     HeartbeatValidEventArgs() = default;
 
-    int Id() const override { return EventId; }
-    std::string_view Name() const override { return "HeartbeatValidEventArgs"; }
     nlohmann::json Fields() const override;
 
     bool Valid() const { return m_valid; }

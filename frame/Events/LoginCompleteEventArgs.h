@@ -6,14 +6,12 @@
 
 namespace VeloraGame {
 
-class LoginCompleteEventArgs : public framework::GameEventArgs {
+class LoginCompleteEventArgs : public framework::GameEventArgsOf<LoginCompleteEventArgs> {
 public:
-    inline static const int EventId = framework::AllocateEventId();
+    static constexpr std::string_view kName = "LoginCompleteEventArgs";
 
     LoginCompleteEventArgs() = default;
 
-    int Id() const override { return EventId; }
-    std::string_view Name() const override { return "LoginCompleteEventArgs"; }
     nlohmann::json Fields() const override;
 
     bool Success() const { return m_success; }

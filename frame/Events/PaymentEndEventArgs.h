@@ -8,14 +8,12 @@
 
 namespace VeloraGame {
 
-class PaymentEndEventArgs : public framework::GameEventArgs {
+class PaymentEndEventArgs : public framework::GameEventArgsOf<PaymentEndEventArgs> {
 public:
-    inline static const int EventId = framework::AllocateEventId();
+    static constexpr std::string_view kName = "PaymentEndEventArgs";
 
     PaymentEndEventArgs() = default;
 
-    int Id() const override { return EventId; }
-    std::string_view Name() const override { return "PaymentEndEventArgs"; }
     nlohmann::json Fields() const override;
 
     bool IsSuccess() const { return m_isSuccess; }

@@ -6,14 +6,12 @@
 
 namespace VeloraGame {
 
-class PrivacyEventArgs : public framework::GameEventArgs {
+class PrivacyEventArgs : public framework::GameEventArgsOf<PrivacyEventArgs> {
 public:
-    inline static const int EventId = framework::AllocateEventId();
+    static constexpr std::string_view kName = "PrivacyEventArgs";
 
     PrivacyEventArgs() = default;
 
-    int Id() const override { return EventId; }
-    std::string_view Name() const override { return "PrivacyEventArgs"; }
     nlohmann::json Fields() const override;
 
     bool IsAgree() const { return m_isAgree; }

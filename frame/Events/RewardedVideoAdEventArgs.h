@@ -9,14 +9,12 @@
 
 namespace VeloraGame {
 
-class RewardedVideoAdEventArgs : public framework::GameEventArgs {
+class RewardedVideoAdEventArgs : public framework::GameEventArgsOf<RewardedVideoAdEventArgs> {
 public:
-    inline static const int EventId = framework::AllocateEventId();
+    static constexpr std::string_view kName = "RewardedVideoAdEventArgs";
 
     RewardedVideoAdEventArgs() = default;
 
-    int Id() const override { return EventId; }
-    std::string_view Name() const override { return "RewardedVideoAdEventArgs"; }
     nlohmann::json Fields() const override;
 
     bool IsSuccess() const { return m_isSuccess; }

@@ -6,14 +6,12 @@
 
 namespace VeloraGame {
 
-class ShowSplashAdFinishedEventArgs : public framework::GameEventArgs {
+class ShowSplashAdFinishedEventArgs : public framework::GameEventArgsOf<ShowSplashAdFinishedEventArgs> {
 public:
-    inline static const int EventId = framework::AllocateEventId();
+    static constexpr std::string_view kName = "ShowSplashAdFinishedEventArgs";
 
     ShowSplashAdFinishedEventArgs() = default;
 
-    int Id() const override { return EventId; }
-    std::string_view Name() const override { return "ShowSplashAdFinishedEventArgs"; }
     nlohmann::json Fields() const override;
 
     bool IsFinished() const { return m_isFinished; }

@@ -10,8 +10,7 @@ constexpr int kPrimaryButton = 0;
 }
 
 void CommonButton::Awake() {
-    m_CanvasGroup = GetComponent<engine::CanvasGroup>();
-    if (!m_CanvasGroup) m_CanvasGroup = GetSceneObject().AddComponent<engine::CanvasGroup>();
+    m_CanvasGroup = GetSceneObject().GetOrAddComponent<engine::CanvasGroup>();
 }
 
 void CommonButton::FadeTo(float alpha) {

@@ -11,14 +11,6 @@
 
 namespace VeloraGame {
 
-namespace {
-template <class T>
-T* GetOrAdd(engine::SceneObject& object) {
-    if (T* c = object.GetComponent<T>()) return c;
-    return object.AddComponent<T>();
-}
-}  // namespace
-
 UGuiForm::~UGuiForm() = default;
 
 void UGuiForm::SetMainFont(std::shared_ptr<const framework::Asset> mainFont) {
@@ -60,16 +52,16 @@ void UGuiForm::PlayUISoundBundle(int uiSoundId) {
 void UGuiForm::OnInit(void* userData) {
     framework::UIFormLogic::OnInit(userData);
     engine::SceneObject& object = GetSceneObject();
-    m_CachedCanvas = GetOrAdd<engine::Canvas>(object);
+    m_CachedCanvas = object.GetOrAddComponent<engine::Canvas>();
     m_CachedCanvas->overrideSorting = true;
     SetOriginalDepth(m_CachedCanvas->sortingOrder);
-    m_CanvasGroup = GetOrAdd<engine::CanvasGroup>(object);
-    engine::RectTransform* rect = GetOrAdd<engine::RectTransform>(object);
+    m_CanvasGroup = object.GetOrAddComponent<engine::CanvasGroup>();
+    engine::RectTransform* rect = object.GetOrAddComponent<engine::RectTransform>();
     rect->anchorMin = {0.f, 0.f};
     rect->anchorMax = {1.f, 1.f};
     rect->anchoredPosition = {0.f, 0.f};
     rect->sizeDelta = {0.f, 0.f};
-    GetOrAdd<engine::GraphicRaycaster>(object);
+    object.GetOrAddComponent<engine::GraphicRaycaster>();
 }
 
 void UGuiForm::OnRecycle() { framework::UIFormLogic::OnRecycle(); }

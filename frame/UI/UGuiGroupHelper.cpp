@@ -6,17 +6,9 @@
 
 namespace VeloraGame {
 
-namespace {
-template <class T>
-T* GetOrAdd(engine::SceneObject& object) {
-    if (T* c = object.GetComponent<T>()) return c;
-    return object.AddComponent<T>();
-}
-}  // namespace
-
 void UGuiGroupHelper::Awake() {
-    m_CachedCanvas = GetOrAdd<engine::Canvas>(GetSceneObject());
-    GetOrAdd<engine::GraphicRaycaster>(GetSceneObject());
+    m_CachedCanvas = GetSceneObject().GetOrAddComponent<engine::Canvas>();
+    GetSceneObject().GetOrAddComponent<engine::GraphicRaycaster>();
 }
 
 void UGuiGroupHelper::Start() {
@@ -24,12 +16,12 @@ void UGuiGroupHelper::Start() {
         canvas->overrideSorting = true;
         canvas->sortingOrder = DepthFactor * m_Depth;
     }
-    GetOrAdd<engine::RectTransform>(GetSceneObject())->SetStretch();
+    GetSceneObject().GetOrAddComponent<engine::RectTransform>()->SetStretch();
 }
 
 void UGuiGroupHelper::SetDepth(int depth) {
     m_Depth = depth;
-    if (!m_CachedCanvas) m_CachedCanvas = GetOrAdd<engine::Canvas>(GetSceneObject());
+    if (!m_CachedCanvas) m_CachedCanvas = GetSceneObject().GetOrAddComponent<engine::Canvas>();
     m_CachedCanvas->overrideSorting = true;
     m_CachedCanvas->sortingOrder = DepthFactor * depth;
 }

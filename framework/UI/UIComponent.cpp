@@ -22,12 +22,6 @@ void TraceForm(const std::string& assetName, const char* op, int serialId) {
     engine::Trace::Emit("form", {{"name", assetName}, {"op", op}, {"serialId", serialId}});
 }
 
-template <class T>
-T* GetOrAdd(engine::SceneObject& object) {
-    if (T* c = object.GetComponent<T>()) return c;
-    return object.AddComponent<T>();
-}
-
 }  // namespace
 
 UIComponent::UIComponent() = default;
@@ -51,9 +45,9 @@ bool UIComponent::EnsureInstanceRoot() {
     if (!root) root = engine->CreateObject(kInstanceRootName, &GetSceneObject());
     if (int layer = engine->NameToLayer("UI"); layer >= 0) root->SetLayer(layer);
     // A root canvas over the whole screen; the groups sort inside it.
-    auto* canvas = GetOrAdd<engine::Canvas>(*root);
+    auto* canvas = root->GetOrAddComponent<engine::Canvas>();
     canvas->sortingOrder = instanceRootSortingOrder;
-    GetOrAdd<engine::RectTransform>(*root)->SetStretch();
+    root->GetOrAddComponent<engine::RectTransform>()->SetStretch();
     m_InstanceRoot = root;
     return true;
 }

@@ -1,12 +1,9 @@
 #pragma once
 // Reads the build configuration records from their JSON texts. Each member of the JSON object sets the property
 // of exactly the same name (case-sensitive); members without a property are skipped; properties without a member
-// keep their defaults. Integers and decimals both read into floats, within float range; ints take whole numbers
-// that fit 32 bits; string arrays are JSON arrays of strings.
+// keep their defaults. Integers and decimals both read into floats, within float range; ints take JSON integers
+// that fit 32 bits (engine/JsonNumber.h); string arrays are JSON arrays of strings.
 // A member of the wrong JSON type fails the whole record.
-#include <cmath>
-#include <cstdint>
-#include <limits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/JsonNumber.h"
 #include "engine/JsonTypeName.h"
 
 namespace VeloraPCC {
@@ -46,43 +44,35 @@ R ReadRecord(const std::string& text, const std::string& textName) {
     for (auto& [key, value] : doc.items()) {
         for (const RecordField<R>& f : R::Fields()) {
             if (key != f.name) continue;
-            auto fail = [&](const char* expected) {
+            // expected: what the member takes and what it holds ("a string, got an integer").
+            auto fail = [&](const std::string& expected) {
                 return RecordError(std::string(R::kRecordName) + " text " + textName + ": member \"" + key + "\": expected " +
-                                   expected + ", got " + engine::JsonTypeName(value));
+                                   expected);
             };
+            auto got = [&](const char* expected) { return std::string(expected) + ", got " + engine::JsonTypeName(value); };
             std::visit(
                 [&](auto member) {
                     using V = std::remove_reference_t<decltype(record.*member)>;
                     if constexpr (std::is_same_v<V, bool>) {
-                        if (!value.is_boolean()) throw fail("a boolean");
+                        if (!value.is_boolean()) throw fail(got("a boolean"));
                         record.*member = value.template get<bool>();
-                    } else if constexpr (std::is_same_v<V, int>) {
-                        // Read an unsigned number as unsigned: 2^64 - 1 read as signed would wrap to -1.
-                        const bool fits =
-                            value.is_number_unsigned()
-                                ? value.template get<std::uint64_t>() <= std::uint64_t(INT32_MAX)
-                                : value.is_number_integer() && value.template get<std::int64_t>() >= INT32_MIN &&
-                                      value.template get<std::int64_t>() <= INT32_MAX;
-                        if (!fits) throw fail("a 32-bit integer");
-                        record.*member = value.template get<int>();
-                    } else if constexpr (std::is_same_v<V, float>) {
-                        if (!value.is_number()) throw fail("a number");
-                        // 1e39 would turn into an infinite float without a word.
-                        if (!(std::abs(value.template get<double>()) <= double(std::numeric_limits<float>::max())))
-                            throw fail("a number within float range");
-                        record.*member = value.template get<float>();
+                    } else if constexpr (std::is_same_v<V, int> || std::is_same_v<V, float>) {
+                        std::string expected;
+                        const auto number = engine::JsonNumber<V>(value, expected);
+                        if (!number) throw fail(expected);
+                        record.*member = *number;
                     } else if constexpr (std::is_same_v<V, std::string>) {
                         if (value.is_null()) record.*member = {};
-                        else if (!value.is_string()) throw fail("a string");
+                        else if (!value.is_string()) throw fail(got("a string"));
                         else record.*member = value.template get<std::string>();
                     } else {
                         if (value.is_null()) {
                             (record.*member).clear();
                         } else {
-                            if (!value.is_array()) throw fail("an array of strings");
+                            if (!value.is_array()) throw fail(got("an array of strings"));
                             std::vector<std::string> out;
                             for (auto& e : value) {
-                                if (!e.is_string()) throw fail("an array of strings");
+                                if (!e.is_string()) throw fail(got("an array of strings"));
                                 out.push_back(e.template get<std::string>());
                             }
                             record.*member = std::move(out);

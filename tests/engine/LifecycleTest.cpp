@@ -195,6 +195,22 @@ TEST_F(LifecycleTest, DestroyingOneComponentLeavesTheObject) {
     EXPECT_EQ(a->updates, 2);
 }
 
+// GetOrAddComponent hands out the component the object has, and adds one only when it has none that lives on:
+// one whose destroy is pending counts as gone, as it does for every look-up.
+TEST_F(LifecycleTest, GetOrAddComponentAddsOnlyWhenThereIsNone) {
+    SceneObject* o = engine.CreateObject("Car");
+    Recorder* first = o->GetOrAddComponent<Recorder>();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(o->GetOrAddComponent<Recorder>(), first);
+    EXPECT_EQ(o->GetComponents<Recorder>().size(), 1u);
+    engine.Destroy(first);
+    Recorder* second = o->GetOrAddComponent<Recorder>();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(o->GetComponents<Recorder>(), std::vector<Recorder*>{second});
+    Run(1);
+    EXPECT_EQ(o->Components().size(), 1u);
+}
+
 TEST_F(LifecycleTest, ComponentsAddedAndDestroyedDuringUpdate) {
     Recorder* first = Make("First");
     Recorder* second = Make("Second");

@@ -49,6 +49,10 @@ TEST(AppMsgReceiverTest, YesNoMessagesReadTrueInAnyCaseWithBlanksAndEverythingEl
         {"\u3000true\u3000", true}, {"\u00A0TRUE", true}, {"True\u2003\n", true},
         // Not white space: a zero-width space, a cut sequence, an overlong space.
         {"\u200Btrue", false}, {"true\xE3\x80", false}, {"\xC0\xA0true", false},
+        // Not UTF-8 at all, so not white space either (nor dropped): an encoded surrogate, a value past U+10FFFF,
+        // a stray continuation byte; white space beyond them is still trimmed.
+        {"true\xED\xA0\x80", false}, {"\xED\xBF\xBF true", false}, {"\xF4\x90\x80\x80true", false},
+        {"true\xF5\x80\x80\x80 ", false}, {"\x80true", false}, {"\u3000\xE3true\u3000", false},
     };
     PlatformWorld world;
     for (const Case& c : cases) {
