@@ -1,12 +1,9 @@
 #include "engine/Physics/PhysicsWorld.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
-#include "engine/Log.h"
 #include "engine/SceneObject.h"
-#include "engine/Time.h"
 
 namespace engine {
 
@@ -23,10 +20,6 @@ constexpr int kMaskKinematic = kGroupDynamic | kGroupTrigger;
 constexpr int kMaskStatic = kGroupDynamic;
 constexpr int kMaskTrigger = kGroupDynamic | kGroupKinematic;
 
-// Contact points closer than this count as touching (Bullet keeps points up to 2 cm apart).
-constexpr float kTouching = 0.01f;
-// At most this many contact points per collision record.
-constexpr size_t kMaxContacts = 8;
 // Far behind the reference: the margin kept around bodies still simulated there, and the hysteresis before
 // parked entries come back.
 constexpr float kBodyMargin = 10.f;
@@ -34,130 +27,13 @@ constexpr float kComeBack = 5.f;
 constexpr float kFasterBy = 1.f;
 constexpr size_t kParkedChecksPerStep = 16;
 
-std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
-    if (a > b) std::swap(a, b);
-    return (std::uint64_t(a) << 32) | b;
-}
+}  // namespace
 
-// Per-step velocity factor 1 / (1 + drag * step) as Bullet's damping, which multiplies by (1 - d)^step.
-float BulletDamping(float drag) {
-    if (!(drag > 0.f)) return 0.f;
-    const double step = Time::kFixedDeltaTime;
-    double factor = 1.0 / (1.0 + double(drag) * step);
-    return float(std::clamp(1.0 - std::pow(factor, 1.0 / step), 0.0, 1.0));
-}
-
-bool Destroying(const SceneObject* o) {
+bool BeingDestroyed(const SceneObject* o) {
     for (; o; o = o->Parent())
         if (o->IsDestroying()) return true;
     return false;
 }
-
-glm::vec3 HalfExtents(const BoxCollider& box, const SceneObject& o) {
-    glm::vec3 half = glm::abs(box.size * o.GetTransform().LossyScale()) * 0.5f;
-    return glm::max(half, glm::vec3(0.001f));
-}
-
-std::unique_ptr<btBoxShape> MakeBox(const glm::vec3& half) {
-    auto box = std::make_unique<btBoxShape>(ToBt(half));
-    float smallest = std::min({half.x, half.y, half.z});
-    box->setMargin(std::min(0.04f, smallest * 0.5f));
-    return box;
-}
-
-// Rays against the world's shapes, which are all boxes (alone or in compounds): the broadphase finds the candidates
-// and each box is tested exactly, by its slabs. (Bullet's general convex ray test loses precision on long boxes, so
-// that wheels would now and then miss a long road.) Objects without contact response (triggers) are skipped
-// unless asked for, and so is one object (a vehicle's own body).
-struct BoxRay : btBroadphaseRayCallback {
-    BoxRay(const btVector3& from, const btVector3& to, bool triggers, const btCollisionObject* skip)
-        : from(from), to(to), hitTriggers(triggers), ignored(skip) {
-        btVector3 direction = (to - from).normalized();
-        for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] = direction[i] == 0.f ? btScalar(BT_LARGE_FLOAT) : 1.f / direction[i];
-            m_signs[i] = m_rayDirectionInverse[i] < 0.f;
-        }
-        m_lambda_max = direction.dot(to - from);
-    }
-    bool process(const btBroadphaseProxy* proxy) override {
-        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o == ignored || (!hitTriggers && !o->hasContactResponse())) return true;
-        const btCollisionShape* shape = o->getCollisionShape();
-        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-            Test(o->getWorldTransform(), *static_cast<const btBoxShape*>(shape), -1, o);
-        } else if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
-            auto* compound = static_cast<const btCompoundShape*>(shape);
-            for (int i = 0; i < compound->getNumChildShapes(); ++i)
-                if (compound->getChildShape(i)->getShapeType() == BOX_SHAPE_PROXYTYPE)
-                    Test(o->getWorldTransform() * compound->getChildTransform(i),
-                         *static_cast<const btBoxShape*>(compound->getChildShape(i)), i, o);
-        }
-        return true;
-    }
-    void Test(const btTransform& pose, const btBoxShape& box, int index, const btCollisionObject* o) {
-        const btTransform inverse = pose.inverse();
-        const btVector3 a = inverse * from, d = inverse * to - a;
-        const btVector3 half = box.getHalfExtentsWithMargin();
-        float enter = 0.f, leave = 1.f, sign = 0.f;
-        int axis = -1;
-        for (int k = 0; k < 3; ++k) {
-            if (std::abs(d[k]) < 1e-12f) {
-                if (a[k] < -half[k] || a[k] > half[k]) return;
-                continue;
-            }
-            float t1 = (-half[k] - a[k]) / d[k], t2 = (half[k] - a[k]) / d[k], s = -1.f;
-            if (t1 > t2) std::swap(t1, t2), s = 1.f;
-            if (t1 > enter) enter = t1, axis = k, sign = s;
-            leave = std::min(leave, t2);
-            if (enter > leave) return;
-        }
-        if (axis < 0 || enter >= fraction) return;  // starting inside counts as no hit
-        fraction = enter;
-        hit = o;
-        part = index;
-        btVector3 n(0, 0, 0);
-        n[axis] = sign;
-        normal = pose.getBasis() * n;
-    }
-    bool HasHit() const { return hit != nullptr; }
-    btVector3 Point() const { return from.lerp(to, fraction); }
-
-    btVector3 from, to;
-    bool hitTriggers;
-    const btCollisionObject* ignored;
-    float fraction = 1.f;
-    const btCollisionObject* hit = nullptr;
-    btVector3 normal{0, 0, 0};
-    int part = -1;
-};
-
-// The wheels' rays: they stand on anything solid except their own body.
-class WheelRaycaster : public btVehicleRaycaster {
-public:
-    WheelRaycaster(btBroadphaseInterface& broadphase, const btCollisionObject* chassis)
-        : m_broadphase(broadphase), m_chassis(chassis) {}
-    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-        BoxRay ray(from, to, false, m_chassis);
-        m_broadphase.rayTest(from, to, ray);
-        if (!ray.HasHit()) return nullptr;
-        result.m_hitPointInWorld = ray.Point();
-        result.m_hitNormalInWorld = ray.normal;
-        result.m_distFraction = ray.fraction;
-        return const_cast<btCollisionObject*>(ray.hit);
-    }
-
-private:
-    btBroadphaseInterface& m_broadphase;
-    const btCollisionObject* m_chassis;
-};
-
-Collider* PartOf(const PhysicsActor& a, int index) {
-    if (a.parts.empty()) return nullptr;
-    if (!a.compound) return a.parts[0];
-    return index >= 0 && size_t(index) < a.parts.size() ? a.parts[size_t(index)] : nullptr;
-}
-
-}  // namespace
 
 // ---- set-up -------------------------------------------------------------------------------------------------
 
@@ -403,7 +279,7 @@ void PhysicsWorld::ProcessPending() {
     }
 }
 
-// ---- building -----------------------------------------------------------------------------------------------
+// ---- in and out of the Bullet world ------------------------------------------------------------------------
 
 void PhysicsWorld::AddToWorld(PhysicsActor& a) {
     if (a.inWorld || !a.collisionObject) return;
@@ -432,249 +308,6 @@ void PhysicsWorld::RemoveFromWorld(PhysicsActor& a) {
     else
         world.removeCollisionObject(a.collisionObject.get());
     a.inWorld = false;
-}
-
-void PhysicsWorld::Build(PhysicsActor& a) {
-    a.dirty = false;
-    if (a.kind == PhysicsActor::Kind::Body)
-        BuildBody(a);
-    else
-        BuildSingle(a);
-    a.stamp = a.object->GetTransform().WorldChangeStamp();
-    if (!a.parked) AddToWorld(a);
-}
-
-void PhysicsWorld::BuildSingle(PhysicsActor& a) {
-    RemoveFromWorld(a);
-    Collider* c = a.parts.empty() ? nullptr : a.parts[0];
-    a.built.clear();
-    a.collisionObject.reset();
-    a.shape.reset();
-    auto* box = dynamic_cast<BoxCollider*>(c);
-    if (!box) return;
-    const Transform& t = a.object->GetTransform();
-    a.shape = MakeBox(HalfExtents(*box, *a.object));
-    a.built.push_back({box, box->center, box->size});
-    a.builtScale = t.LossyScale();
-    std::unique_ptr<btCollisionObject> co;
-    if (a.kind == PhysicsActor::Kind::Trigger) {
-        co = std::make_unique<btGhostObject>();
-        co->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-    } else {
-        co = std::make_unique<btCollisionObject>();
-        co->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-    }
-    co->setCollisionShape(a.shape.get());
-    co->setWorldTransform(btTransform(ToBt(t.Rotation()), ToBt(t.TransformPoint(box->center))));
-    co->setUserPointer(&a);
-    co->setFriction(0.5f);
-    a.collisionObject = std::move(co);
-}
-
-void PhysicsWorld::BuildBody(PhysicsActor& a) {
-    Rigidbody& rb = *a.body;
-    glm::vec3 velocity = rb.m_velocity, angular = rb.m_angularVelocity;
-    if (a.rigid) {
-        velocity = ToGlm(a.rigid->getLinearVelocity());
-        angular = ToGlm(a.rigid->getAngularVelocity());
-    }
-    RemoveFromWorld(a);
-    a.vehicle.reset();
-    a.raycaster.reset();
-    a.collisionObject.reset();
-    a.rigid = nullptr;
-    a.shape.reset();
-    a.childShapes.clear();
-    a.built.clear();
-    std::erase(a.parts, nullptr);
-
-    const Transform& t = a.object->GetTransform();
-    const glm::vec3 position = t.Position();
-    const glm::quat rotation = t.Rotation();
-    const glm::quat inverse = glm::inverse(rotation);
-    const glm::vec3 scale = t.LossyScale();
-    a.builtScale = scale;
-
-    // The parts in the object's local space, to find the centre of the colliders' volume.
-    struct Part {
-        glm::vec3 worldCenter;
-        glm::quat worldRotation;
-        glm::vec3 half;
-        float volume;
-    };
-    std::vector<Part> parts;
-    std::vector<Collider*> kept;
-    glm::vec3 weighted(0.f);
-    float totalVolume = 0.f;
-    for (Collider* c : a.parts) {
-        auto* box = dynamic_cast<BoxCollider*>(c);
-        if (!box) continue;
-        const SceneObject& o = c->GetSceneObject();
-        Part p{o.GetTransform().TransformPoint(box->center), o.GetTransform().Rotation(), HalfExtents(*box, o), 0.f};
-        p.volume = 8.f * p.half.x * p.half.y * p.half.z;
-        weighted += p.worldCenter * p.volume;
-        totalVolume += p.volume;
-        parts.push_back(p);
-        kept.push_back(c);
-        a.built.push_back({box, box->center, box->size});
-    }
-    a.parts = kept;
-    if (!rb.m_centerOfMassSet) {
-        glm::vec3 centre = position;
-        if (!parts.empty()) {
-            if (totalVolume > 0.f) {
-                centre = weighted / totalVolume;
-            } else {
-                centre = glm::vec3(0.f);
-                for (auto& p : parts) centre += p.worldCenter;
-                centre /= float(parts.size());
-            }
-        }
-        rb.m_centerOfMass = t.InverseTransformPoint(centre);
-    }
-    a.frameOffset = rb.m_centerOfMass * scale;
-    const glm::vec3 origin = position + rotation * a.frameOffset;
-
-    const float mass = std::max(rb.mass, 1e-4f);
-    if (!(rb.mass > 0.f)) Log::Warning("Rigidbody on '{0}' has mass {1}; it is simulated with 0.0001", a.object->Name(), rb.mass);
-    glm::mat3 inertia(0.f);
-    if (parts.size() == 1 && glm::length(inverse * (parts[0].worldCenter - origin)) < 1e-5f &&
-        std::abs(glm::dot(inverse * parts[0].worldRotation, glm::quat(1, 0, 0, 0))) > 0.99999f) {
-        a.compound = false;
-        a.shape = MakeBox(parts[0].half);
-    } else if (!parts.empty()) {
-        a.compound = true;
-        auto compound = std::make_unique<btCompoundShape>(true, int(parts.size()));
-        for (auto& p : parts) {
-            glm::vec3 local = inverse * (p.worldCenter - origin);
-            glm::quat localRotation = glm::normalize(inverse * p.worldRotation);
-            auto box = MakeBox(p.half);
-            compound->addChildShape(btTransform(ToBt(localRotation), ToBt(local)), box.get());
-            a.childShapes.push_back(std::move(box));
-        }
-        a.shape = std::move(compound);
-    } else {
-        a.compound = false;
-        a.shape = std::make_unique<btEmptyShape>();
-    }
-    // Inertia: each box about its own centre, turned into the body's axes, moved to the centre of mass.
-    if (parts.empty()) {
-        inertia = glm::mat3(0.1f * mass);
-    } else {
-        for (auto& p : parts) {
-            float m = totalVolume > 0.f ? mass * p.volume / totalVolume : mass / float(parts.size());
-            glm::vec3 h2 = p.half * p.half;
-            glm::mat3 own(0.f);
-            own[0][0] = m / 3.f * (h2.y + h2.z);
-            own[1][1] = m / 3.f * (h2.x + h2.z);
-            own[2][2] = m / 3.f * (h2.x + h2.y);
-            glm::mat3 turn = glm::mat3_cast(glm::normalize(inverse * p.worldRotation));
-            glm::vec3 d = inverse * (p.worldCenter - origin);
-            inertia += turn * own * glm::transpose(turn) + m * (glm::dot(d, d) * glm::mat3(1.f) - glm::outerProduct(d, d));
-        }
-    }
-    btVector3 diagonal(std::max(inertia[0][0], 1e-6f * mass), std::max(inertia[1][1], 1e-6f * mass),
-                       std::max(inertia[2][2], 1e-6f * mass));
-
-    a.kinematic = rb.isKinematic;
-    btRigidBody::btRigidBodyConstructionInfo info(a.kinematic ? 0.f : mass, nullptr, a.shape.get(),
-                                                  a.kinematic ? btVector3(0, 0, 0) : diagonal);
-    info.m_friction = 0.5f;
-    auto body = std::make_unique<btRigidBody>(info);
-    body->setWorldTransform(btTransform(ToBt(rotation), ToBt(origin)));
-    body->setInterpolationWorldTransform(body->getWorldTransform());
-    body->setUserPointer(&a);
-    a.rigid = body.get();
-    a.collisionObject = std::move(body);
-    a.mass = rb.mass;
-    a.drag = a.angularDrag = -1.f;  // applied below
-    a.useGravity = !rb.useGravity;
-    if (a.kinematic) {
-        a.rigid->setCollisionFlags(a.rigid->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-        a.rigid->setActivationState(DISABLE_DEACTIVATION);
-    } else {
-        a.rigid->setLinearVelocity(ToBt(velocity));
-        a.rigid->setAngularVelocity(ToBt(angular));
-        // Fast bodies are swept so that they do not pass through thin ones.
-        if (!parts.empty()) {
-            float smallest = std::numeric_limits<float>::max();
-            for (auto& p : parts) smallest = std::min({smallest, p.half.x, p.half.y, p.half.z});
-            a.rigid->setCcdMotionThreshold(smallest);
-            a.rigid->setCcdSweptSphereRadius(smallest * 0.8f);
-        }
-    }
-    ApplySettings(a);
-    if (rb.m_sleepRequested) {
-        a.rigid->setActivationState(ISLAND_SLEEPING);
-        rb.m_sleepRequested = false;
-    }
-    if (!a.wheels.empty() && !a.kinematic) BuildVehicle(a);
-    rb.m_velocity = velocity;
-    rb.m_angularVelocity = angular;
-}
-
-void PhysicsWorld::BuildVehicle(PhysicsActor& a) {
-    btRaycastVehicle::btVehicleTuning tuning;
-    a.raycaster = std::make_unique<WheelRaycaster>(broadphase, a.rigid);
-    a.vehicle = std::make_unique<btRaycastVehicle>(tuning, a.rigid, a.raycaster.get());
-    a.vehicle->setCoordinateSystem(0, 1, 2);  // right x, up y, forward z
-    a.rigid->setActivationState(DISABLE_DEACTIVATION);
-    const Transform& t = a.object->GetTransform();
-    const glm::quat inverse = glm::inverse(t.Rotation());
-    const glm::vec3 origin = t.Position() + t.Rotation() * a.frameOffset;
-    int index = 0;
-    for (WheelCollider* w : a.wheels) {
-        glm::vec3 top = w->GetTransform().TransformPoint(w->center);
-        glm::vec3 local = inverse * (top - origin);
-        a.vehicle->addWheel(ToBt(local), btVector3(0, -1, 0), btVector3(-1, 0, 0), std::max(w->suspensionDistance, 0.f),
-                            std::max(w->radius, 0.01f), tuning, false);
-        w->m_index = index++;
-    }
-}
-
-void PhysicsWorld::ApplySettings(PhysicsActor& a) {
-    Rigidbody& rb = *a.body;
-    if (rb.isKinematic != a.kinematic) {
-        a.dirty = true;
-        Build(a);
-        return;
-    }
-    if (rb.mass != a.mass && !a.kinematic) {
-        float mass = std::max(rb.mass, 1e-4f);
-        float old = std::max(a.mass, 1e-4f);
-        btVector3 inertia = a.rigid->getLocalInertia() * (mass / old);
-        a.rigid->setMassProps(mass, inertia);
-        a.rigid->updateInertiaTensor();
-        a.mass = rb.mass;
-    }
-    if (rb.drag != a.drag || rb.angularDrag != a.angularDrag) {
-        a.rigid->setDamping(BulletDamping(rb.drag), BulletDamping(rb.angularDrag));
-        a.drag = rb.drag;
-        a.angularDrag = rb.angularDrag;
-    }
-    if (rb.useGravity != a.useGravity) {
-        int flags = a.rigid->getFlags();
-        if (rb.useGravity) {
-            a.rigid->setFlags(flags & ~BT_DISABLE_WORLD_GRAVITY);
-            a.rigid->setGravity(ToBt(gravity));
-        } else {
-            a.rigid->setFlags(flags | BT_DISABLE_WORLD_GRAVITY);
-            a.rigid->setGravity(btVector3(0, 0, 0));
-        }
-        a.useGravity = rb.useGravity;
-        a.rigid->activate();
-    }
-}
-
-bool PhysicsWorld::CollidersChanged(const PhysicsActor& a) const {
-    if (a.parts.size() != a.built.size()) return true;
-    const bool trigger = a.kind == PhysicsActor::Kind::Trigger;
-    for (size_t i = 0; i < a.parts.size(); ++i) {
-        const PhysicsActor::PartBuilt& b = a.built[i];
-        if (a.parts[i] != b.box || b.box->center != b.center || b.box->size != b.size || b.box->isTrigger != trigger)
-            return true;
-    }
-    return false;
 }
 
 // ---- stepping -----------------------------------------------------------------------------------------------
@@ -844,177 +477,6 @@ void PhysicsWorld::Step(float dt) {
     Deliver();
 }
 
-// ---- contacts and triggers ----------------------------------------------------------------------------------
-
-bool PhysicsWorld::Alive(const Collider* c) const {
-    return c && c->m_world == this && c->m_actor && c->m_actor != &m_pendingMark && !Destroying(&c->GetSceneObject());
-}
-
-void PhysicsWorld::GatherEvents() {
-    // The collider pairs with contact points, each with its manifold. A manifold holds one pair of collision
-    // objects, so a pair of colliders is found in one manifold only (several pairs share one for compounds).
-    m_touches.clear();
-    const int count = dispatcher.getNumManifolds();
-    lastManifolds = count;
-    for (int m = 0; m < count; ++m) {
-        const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
-        const int points = manifold->getNumContacts();
-        if (points == 0) continue;
-        auto* actor0 = static_cast<PhysicsActor*>(manifold->getBody0()->getUserPointer());
-        auto* actor1 = static_cast<PhysicsActor*>(manifold->getBody1()->getUserPointer());
-        if (!actor0 || !actor1) continue;
-        const bool trigger = actor0->kind == PhysicsActor::Kind::Trigger || actor1->kind == PhysicsActor::Kind::Trigger;
-        if (!trigger && (!manifold->getBody0()->hasContactResponse() || !manifold->getBody1()->hasContactResponse()))
-            continue;
-        const size_t first = m_touches.size();
-        for (int j = 0; j < points; ++j) {
-            const btManifoldPoint& pt = manifold->getContactPoint(j);
-            Collider* c0 = PartOf(*actor0, pt.m_index0);
-            Collider* c1 = PartOf(*actor1, pt.m_index1);
-            if (!c0 || !c1) continue;
-            const std::uint64_t key = PairKey(c0->m_physicsId, c1->m_physicsId);
-            Touch* touch = nullptr;
-            for (size_t t = first; t < m_touches.size() && !touch; ++t)
-                if (m_touches[t].key == key) touch = &m_touches[t];
-            if (!touch) {
-                m_touches.push_back({key, c0, c1, actor0, actor1, false, manifold});
-                touch = &m_touches.back();
-            }
-            touch->touching = touch->touching || pt.getDistance() <= (trigger ? 0.f : kTouching);
-        }
-    }
-    // Begins: pairs touching for the first time since they came into contact range.
-    m_events.clear();
-    for (const Touch& touch : m_touches) {
-        auto velocity = [](const PhysicsActor* a) {
-            return a->kind == PhysicsActor::Kind::Body ? a->preVelocity : glm::vec3(0.f);
-        };
-        glm::vec3 relative = velocity(touch.actorA) - velocity(touch.actorB);
-        auto [it, added] = m_pairs.try_emplace(touch.key);
-        PairState& state = it->second;
-        const glm::vec3 previous = added ? relative : state.lastRelativeVelocity;
-        state.lastRelativeVelocity = relative;
-        state.seen = m_step;
-        if (!touch.touching || state.fired) continue;
-        state.fired = true;
-        Event e;
-        e.a = touch.a;
-        e.b = touch.b;
-        e.actorA = touch.actorA;
-        e.actorB = touch.actorB;
-        e.trigger = touch.actorA->kind == PhysicsActor::Kind::Trigger || touch.actorB->kind == PhysicsActor::Kind::Trigger;
-        // The speed they met at: within contact range Bullet may already have slowed them in the step before.
-        e.relativeVelocity = glm::length(previous) > glm::length(relative) ? previous : relative;
-        if (!e.trigger) {
-            // Contact points seen from a (the manifold's first body): the normal points from b towards a.
-            for (int j = 0; j < touch.manifold->getNumContacts() && e.contacts.size() < kMaxContacts; ++j) {
-                const btManifoldPoint& pt = touch.manifold->getContactPoint(j);
-                if (pt.getDistance() > kTouching || PartOf(*touch.actorA, pt.m_index0) != touch.a ||
-                    PartOf(*touch.actorB, pt.m_index1) != touch.b)
-                    continue;
-                glm::vec3 point = (ToGlm(pt.getPositionWorldOnA()) + ToGlm(pt.getPositionWorldOnB())) * 0.5f;
-                e.contacts.push_back({point, ToGlm(pt.m_normalWorldOnB), touch.a, touch.b, pt.getDistance()});
-            }
-        }
-        m_events.push_back(std::move(e));
-    }
-    for (auto it = m_pairs.begin(); it != m_pairs.end();)
-        it = it->second.seen == m_step ? std::next(it) : m_pairs.erase(it);
-}
-
-bool PhysicsWorld::Valid(const Event& e) const { return Alive(e.a) && Alive(e.b); }
-
-void PhysicsWorld::SendCollision(SceneObject& o, const Collision& collision, const Event& e) {
-    const auto& components = o.Components();
-    const size_t count = components.size();
-    for (size_t i = 0; i < count && i < components.size(); ++i) {
-        if (!Valid(e)) return;
-        Component* c = components[i].get();
-        if (c->IsActiveAndEnabled()) c->OnCollisionEnter(collision);
-    }
-}
-
-void PhysicsWorld::SendTrigger(SceneObject& o, Collider& other, const Event& e) {
-    const auto& components = o.Components();
-    const size_t count = components.size();
-    for (size_t i = 0; i < count && i < components.size(); ++i) {
-        if (!Valid(e)) return;
-        Component* c = components[i].get();
-        if (c->IsActiveAndEnabled()) c->OnTriggerEnter(other);
-    }
-}
-
-void PhysicsWorld::Deliver() {
-    if (m_events.empty()) return;
-    auto events = std::move(m_events);
-    m_events.clear();
-    // The object owning the body, when the collider sits on a child of it.
-    auto owner = [&](const Collider* c) -> SceneObject* {
-        PhysicsActor* body = OwnerBody(&c->GetSceneObject());
-        return body && body->object != &c->GetSceneObject() ? body->object : nullptr;
-    };
-    for (const Event& e : events) {
-        if (!Valid(e)) continue;
-        if (e.trigger) {
-            SceneObject* ownerA = owner(e.a);
-            SceneObject* ownerB = owner(e.b);
-            SendTrigger(e.a->GetSceneObject(), *e.b, e);
-            if (ownerA && Valid(e)) SendTrigger(*ownerA, *e.b, e);
-            if (Valid(e)) SendTrigger(e.b->GetSceneObject(), *e.a, e);
-            if (ownerB && Valid(e)) SendTrigger(*ownerB, *e.a, e);
-            continue;
-        }
-        auto bodyOf = [](const PhysicsActor* a) { return a->kind == PhysicsActor::Kind::Body ? a->body : nullptr; };
-        Collision forA;
-        forA.collider = e.b;
-        forA.gameObject = &e.b->GetSceneObject();
-        forA.rigidbody = bodyOf(e.actorB);
-        forA.relativeVelocity = e.relativeVelocity;
-        forA.contacts = e.contacts;
-        Collision forB;
-        forB.collider = e.a;
-        forB.gameObject = &e.a->GetSceneObject();
-        forB.rigidbody = bodyOf(e.actorA);
-        forB.relativeVelocity = -e.relativeVelocity;
-        forB.contacts.reserve(e.contacts.size());
-        for (const ContactPoint& p : e.contacts) forB.contacts.push_back({p.point, -p.normal, e.b, e.a, p.separation});
-        SceneObject* ownerA = owner(e.a);
-        SceneObject* ownerB = owner(e.b);
-        SendCollision(e.a->GetSceneObject(), forA, e);
-        if (ownerA && Valid(e)) SendCollision(*ownerA, forA, e);
-        if (Valid(e)) SendCollision(e.b->GetSceneObject(), forB, e);
-        if (ownerB && Valid(e)) SendCollision(*ownerB, forB, e);
-    }
-}
-
-// ---- ray tests ----------------------------------------------------------------------------------------------
-
-bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
-                           bool hitTriggers) {
-    ProcessPending();
-    float length = glm::length(direction);
-    if (!(length > 0.f) || !(maxDistance > 0.f) || !std::isfinite(maxDistance)) {
-        if (!std::isfinite(maxDistance) && length > 0.f) maxDistance = 1e6f;
-        else return false;
-    }
-    glm::vec3 dir = direction / length;
-    btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
-    BoxRay ray(from, to, hitTriggers, nullptr);
-    broadphase.rayTest(from, to, ray);
-    if (!ray.HasHit()) return false;
-    auto* a = static_cast<PhysicsActor*>(ray.hit->getUserPointer());
-    if (!a) return false;
-    Collider* c = PartOf(*a, ray.part);
-    if (!c) c = a->parts.empty() ? nullptr : a->parts[0];
-    hit.point = ToGlm(ray.Point());
-    hit.normal = glm::normalize(ToGlm(ray.normal));
-    hit.distance = ray.fraction * maxDistance;
-    hit.collider = c;
-    hit.rigidbody = a->kind == PhysicsActor::Kind::Body ? a->body : nullptr;
-    hit.gameObject = c ? &c->GetSceneObject() : a->object;
-    return true;
-}
-
 // ---- far behind the reference -------------------------------------------------------------------------------
 
 void PhysicsWorld::UpdateReference(float dt) {
@@ -1032,7 +494,7 @@ void PhysicsWorld::UpdateReference(float dt) {
         m_sampleTime = -1;
     }
     SceneObject* ref = m_reference.Get();
-    if (!ref || Destroying(ref) || !ref->ActiveInHierarchy()) {
+    if (!ref || BeingDestroyed(ref) || !ref->ActiveInHierarchy()) {
         if (ref) m_reference = nullptr;
         return;
     }
@@ -1085,14 +547,7 @@ void PhysicsWorld::MoveTo(std::vector<std::unique_ptr<PhysicsActor>>& from,
 }
 
 void PhysicsWorld::Park(PhysicsActor& a) {
-    // The contacts it is in are remembered, so that coming back into them is no new collision.
-    a.parkedPairs.clear();
-    std::unordered_set<std::uint32_t> ids;
-    for (Collider* c : a.parts)
-        if (c) ids.insert(c->m_physicsId);
-    for (auto& [key, state] : m_pairs)
-        if (state.fired && (ids.count(std::uint32_t(key >> 32)) || ids.count(std::uint32_t(key & 0xffffffffu))))
-            a.parkedPairs.push_back(key);
+    RememberContacts(a);
     if (a.kind == PhysicsActor::Kind::Body) {
         m_parkedBodyMaxZ = std::max(m_parkedBodyMaxZ, AabbMaxZ(a));
         m_parkedBodyMaxVz = std::max(m_parkedBodyMaxVz, a.rigid ? a.rigid->getLinearVelocity().z() : 0.f);
@@ -1109,12 +564,7 @@ void PhysicsWorld::Unpark(PhysicsActor& a) {
     MoveTo(parked, active, a);
     AddToWorld(a);
     if (a.rigid && !a.kinematic && !a.vehicle) a.rigid->activate();
-    for (std::uint64_t key : a.parkedPairs) {
-        PairState& state = m_pairs[key];
-        state.fired = true;
-        state.seen = m_step;
-    }
-    a.parkedPairs.clear();
+    RestoreContacts(a);
 }
 
 void PhysicsWorld::UpdateParking() {

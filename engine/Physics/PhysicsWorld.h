@@ -10,6 +10,10 @@
 // An entry (PhysicsActor) is one Bullet collision object: a body (a Rigidbody with the colliders on its object and
 // below it, and a raycast vehicle for its wheels), a static collider, or a trigger (a ghost object without contact
 // response that follows its object's Transform).
+//
+// The world's jobs sit in files of their own: PhysicsWorld.cpp registers the components and steps the world,
+// PhysicsBodies.cpp builds the Bullet objects of the entries, PhysicsEvents.cpp gathers and delivers contacts and
+// triggers, PhysicsRays.h the ray tests; parking (far behind the reference) is at the end of PhysicsWorld.cpp.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -75,7 +79,17 @@ struct PhysicsActor {
     glm::vec3 movePosition{0.f};
     glm::quat moveOrientation{1.f, 0.f, 0.f, 0.f};
     std::vector<std::uint64_t> parkedPairs;  // contact pairs it was in when parked
+
+    // The collider of a contact or ray hit on the given compound child; a lone box whatever the index.
+    Collider* PartAt(int index) const {
+        if (parts.empty()) return nullptr;
+        if (!compound) return parts[0];
+        return index >= 0 && size_t(index) < parts.size() ? parts[size_t(index)] : nullptr;
+    }
 };
+
+// Whether the object, or one above it, is being destroyed.
+bool BeingDestroyed(const SceneObject* o);
 
 struct PhysicsWorld {
     explicit PhysicsWorld(Engine& engine);
@@ -97,12 +111,22 @@ struct PhysicsWorld {
     static int WheelIndex(const WheelCollider& w) { return w.m_index; }
     static Rigidbody::Pending& PendingOf(Rigidbody& rb) { return rb.m_pending; }
     static bool& HasPending(Rigidbody& rb) { return rb.m_hasPending; }
+    // The body's entry when the body is registered with this world.
+    PhysicsActor* ActorIn(const Rigidbody& rb) const { return rb.m_world == this ? ActorOf(rb) : nullptr; }
 
     void Step(float dt);
     bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
                  bool hitTriggers);
     void ProcessPending();
     void MarkDirty(Rigidbody& rb);
+
+    // Into and out of the Bullet world (static and trigger entries go in asleep).
+    void AddToWorld(PhysicsActor& a);
+    void RemoveFromWorld(PhysicsActor& a);
+    // The begun contacts of an entry being parked are remembered, and count as going on when it comes back, so
+    // that coming back into them is no new collision.
+    void RememberContacts(PhysicsActor& a);
+    void RestoreContacts(PhysicsActor& a);
 
     Engine& engine;
     // Bullet.
@@ -155,8 +179,6 @@ private:
     void BuildBody(PhysicsActor& a);
     void BuildSingle(PhysicsActor& a);
     void BuildVehicle(PhysicsActor& a);
-    void AddToWorld(PhysicsActor& a);
-    void RemoveFromWorld(PhysicsActor& a);
     void ApplySettings(PhysicsActor& a);
     void SyncFromTransform(PhysicsActor& a);
     bool CollidersChanged(const PhysicsActor& a) const;
