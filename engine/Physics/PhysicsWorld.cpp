@@ -1,7 +1,6 @@
 #include "engine/Physics/PhysicsWorld.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "engine/SceneObject.h"
 
@@ -19,13 +18,6 @@ constexpr int kMaskDynamic = kGroupDynamic | kGroupStatic | kGroupKinematic | kG
 constexpr int kMaskKinematic = kGroupDynamic | kGroupTrigger;
 constexpr int kMaskStatic = kGroupDynamic;
 constexpr int kMaskTrigger = kGroupDynamic | kGroupKinematic;
-
-// Far behind the reference: the margin kept around bodies still simulated there, and the hysteresis before
-// parked entries come back.
-constexpr float kBodyMargin = 10.f;
-constexpr float kComeBack = 5.f;
-constexpr float kFasterBy = 1.f;
-constexpr size_t kParkedChecksPerStep = 16;
 
 }  // namespace
 
@@ -455,8 +447,7 @@ void PhysicsWorld::Step(float dt) {
     ++m_step;
     m_time += dt;
     ProcessPending();
-    UpdateReference(dt);
-    UpdateParking();
+    parking.Update(m_step, m_time);
     // Entries may be built, swapped or deleted while we go; walk by index from the end.
     for (size_t i = active.size(); i-- > 0;) {
         if (i >= active.size()) continue;
@@ -475,161 +466,6 @@ void PhysicsWorld::Step(float dt) {
         if (a->kind == PhysicsActor::Kind::Body) WriteBack(*a);
     GatherEvents();
     Deliver();
-}
-
-// ---- far behind the reference -------------------------------------------------------------------------------
-
-void PhysicsWorld::UpdateReference(float dt) {
-    (void)dt;
-    if (sleepDistance <= 0.f) return;
-    if ((!m_reference || !m_referenceIsPlayer) && m_step >= m_nextReferenceSearch) {
-        m_nextReferenceSearch = m_step + 50;
-        if (SceneObject* player = engine.FindWithTag("Player")) {
-            m_reference = player;
-            m_referenceIsPlayer = true;
-        } else if (!m_reference) {
-            m_reference = engine.FindWithTag("MainCamera");
-            m_referenceIsPlayer = false;
-        }
-        m_sampleTime = -1;
-    }
-    SceneObject* ref = m_reference.Get();
-    if (!ref || BeingDestroyed(ref) || !ref->ActiveInHierarchy()) {
-        if (ref) m_reference = nullptr;
-        return;
-    }
-    m_referenceZ = ref->GetTransform().Position().z;
-    Rigidbody* rb = ref->GetComponent<Rigidbody>();
-    if (PhysicsActor* a = rb && rb->m_world == this ? ActorOf(*rb) : nullptr; a && a->rigid) {
-        m_referenceVz = a->rigid->getLinearVelocity().z();
-        return;
-    }
-    // Without a body of its own the reference's speed is measured over a tenth of a second.
-    if (m_sampleTime < 0) {
-        m_sampleTime = m_time;
-        m_sampleZ = m_referenceZ;
-    } else if (m_time - m_sampleTime >= 0.1) {
-        m_referenceVz = float((m_referenceZ - m_sampleZ) / (m_time - m_sampleTime));
-        m_sampleTime = m_time;
-        m_sampleZ = m_referenceZ;
-    }
-}
-
-float PhysicsWorld::AabbMinZ(const PhysicsActor& a) const {
-    const btBroadphaseProxy* proxy = a.collisionObject ? a.collisionObject->getBroadphaseHandle() : nullptr;
-    if (proxy) return proxy->m_aabbMin.z();
-    btVector3 lo, hi;
-    if (!a.collisionObject) return -std::numeric_limits<float>::max();
-    a.collisionObject->getCollisionShape()->getAabb(a.collisionObject->getWorldTransform(), lo, hi);
-    return lo.z();
-}
-
-float PhysicsWorld::AabbMaxZ(const PhysicsActor& a) const {
-    const btBroadphaseProxy* proxy = a.collisionObject ? a.collisionObject->getBroadphaseHandle() : nullptr;
-    if (proxy) return proxy->m_aabbMax.z();
-    btVector3 lo, hi;
-    if (!a.collisionObject) return std::numeric_limits<float>::max();
-    a.collisionObject->getCollisionShape()->getAabb(a.collisionObject->getWorldTransform(), lo, hi);
-    return hi.z();
-}
-
-void PhysicsWorld::MoveTo(std::vector<std::unique_ptr<PhysicsActor>>& from,
-                          std::vector<std::unique_ptr<PhysicsActor>>& to, PhysicsActor& a) {
-    size_t slot = size_t(a.slot);
-    std::unique_ptr<PhysicsActor> owned = std::move(from[slot]);
-    if (slot + 1 != from.size()) {
-        from[slot] = std::move(from.back());
-        from[slot]->slot = int(slot);
-    }
-    from.pop_back();
-    a.slot = int(to.size());
-    to.push_back(std::move(owned));
-}
-
-void PhysicsWorld::Park(PhysicsActor& a) {
-    RememberContacts(a);
-    if (a.kind == PhysicsActor::Kind::Body) {
-        m_parkedBodyMaxZ = std::max(m_parkedBodyMaxZ, AabbMaxZ(a));
-        m_parkedBodyMaxVz = std::max(m_parkedBodyMaxVz, a.rigid ? a.rigid->getLinearVelocity().z() : 0.f);
-    } else {
-        m_parkedStaticMaxZ = std::max(m_parkedStaticMaxZ, AabbMaxZ(a));
-    }
-    RemoveFromWorld(a);
-    a.parked = true;
-    MoveTo(active, parked, a);
-}
-
-void PhysicsWorld::Unpark(PhysicsActor& a) {
-    a.parked = false;
-    MoveTo(parked, active, a);
-    AddToWorld(a);
-    if (a.rigid && !a.kinematic && !a.vehicle) a.rigid->activate();
-    RestoreContacts(a);
-}
-
-void PhysicsWorld::UpdateParking() {
-    if (sleepDistance <= 0.f || !m_reference) {
-        // Nothing to measure against: everything takes part.
-        while (!parked.empty()) Unpark(*parked.back());
-        return;
-    }
-    constexpr float kNone = -std::numeric_limits<float>::max();
-    const float limit = m_referenceZ - sleepDistance;
-    // Parked bodies come back once the reference is near them again, or slower than they were going. The largest
-    // values among them tell whether any can, so the parked ones are only looked through when one does.
-    if (m_parkedBodyMaxZ > limit + kComeBack || m_parkedBodyMaxVz > m_referenceVz + kFasterBy) {
-        m_parkedBodyMaxZ = m_parkedBodyMaxVz = kNone;
-        for (size_t i = parked.size(); i-- > 0;) {
-            if (i >= parked.size() || parked[i]->kind != PhysicsActor::Kind::Body) continue;
-            PhysicsActor& a = *parked[i];
-            float z = AabbMaxZ(a), vz = a.rigid ? a.rigid->getLinearVelocity().z() : 0.f;
-            if (z > limit + kComeBack || vz > m_referenceVz + kFasterBy) {
-                Unpark(a);
-            } else {
-                m_parkedBodyMaxZ = std::max(m_parkedBodyMaxZ, z);
-                m_parkedBodyMaxVz = std::max(m_parkedBodyMaxVz, vz);
-            }
-        }
-    }
-    // Bodies falling further behind leave.
-    float zone = limit;
-    for (size_t i = active.size(); i-- > 0;) {
-        if (i >= active.size()) continue;
-        PhysicsActor& a = *active[i];
-        if (a.kind != PhysicsActor::Kind::Body || !a.rigid || a.dirty) continue;
-        float vz = a.rigid->getLinearVelocity().z();
-        if (AabbMaxZ(a) < limit && vz <= m_referenceVz) {
-            Park(a);
-            continue;
-        }
-        zone = std::min(zone, AabbMinZ(a) - kBodyMargin);
-    }
-    // Static colliders and triggers behind every body still simulated leave; those the zone reaches again return.
-    for (size_t i = active.size(); i-- > 0;) {
-        if (i >= active.size()) continue;
-        PhysicsActor& a = *active[i];
-        if (a.kind == PhysicsActor::Kind::Body || !a.collisionObject || a.dirty) continue;
-        if (AabbMaxZ(a) < zone) Park(a);
-    }
-    if (m_parkedStaticMaxZ > zone + kComeBack) {
-        m_parkedStaticMaxZ = kNone;
-        for (size_t i = parked.size(); i-- > 0;) {
-            if (i >= parked.size() || parked[i]->kind == PhysicsActor::Kind::Body) continue;
-            PhysicsActor& a = *parked[i];
-            float z = AabbMaxZ(a);
-            if (z > zone + kComeBack)
-                Unpark(a);
-            else
-                m_parkedStaticMaxZ = std::max(m_parkedStaticMaxZ, z);
-        }
-    }
-    // Parked entries whose Transform a component may have moved are looked at a few per step.
-    size_t checks = std::min(parked.size(), kParkedChecksPerStep);
-    for (size_t n = 0; n < checks && !parked.empty(); ++n) {
-        m_parkedCheck = (m_parkedCheck + 1) % parked.size();
-        PhysicsActor& a = *parked[m_parkedCheck];
-        if (a.object->GetTransform().WorldChangeStamp() != a.stamp) Unpark(a);
-    }
 }
 
 }  // namespace engine

@@ -13,7 +13,7 @@
 //
 // The world's jobs sit in files of their own: PhysicsWorld.cpp registers the components and steps the world,
 // PhysicsBodies.cpp builds the Bullet objects of the entries, PhysicsEvents.cpp gathers and delivers contacts and
-// triggers, PhysicsRays.h the ray tests; parking (far behind the reference) is at the end of PhysicsWorld.cpp.
+// triggers, PhysicsRays.h the ray tests, and PhysicsParking.h leaves what is far behind out of the simulation.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -30,6 +30,7 @@
 #include "engine/Object.h"
 #include "engine/Physics/Collider.h"
 #include "engine/Physics/Collision.h"
+#include "engine/Physics/PhysicsParking.h"
 #include "engine/Physics/Rigidbody.h"
 #include "engine/Physics/WheelCollider.h"
 
@@ -72,7 +73,7 @@ struct PhysicsActor {
 
     bool dirty = true;   // to be (re)built before the next step
     bool inWorld = false;
-    bool parked = false;  // left out of the simulation far behind the reference
+    bool parked = false;  // left out of the simulation far behind (PhysicsParking)
     int slot = -1;        // index in the active or parked list
     glm::vec3 preVelocity{0.f};  // linear velocity before the step, for relative velocities
     bool moveTarget = false, moveRotation = false;
@@ -137,11 +138,11 @@ struct PhysicsWorld {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
     glm::vec3 gravity{0.f, -9.81f, 0.f};
-    float sleepDistance = 60.f;
     int lastManifolds = 0;
 
     // Entries in the simulation and those parked; each list owns its entries.
     std::vector<std::unique_ptr<PhysicsActor>> active, parked;
+    PhysicsParking parking{*this};
 
 private:
     struct PairState {
@@ -191,16 +192,6 @@ private:
     void SendCollision(SceneObject& o, const Collision& c, const Event& e);
     void SendTrigger(SceneObject& o, Collider& other, const Event& e);
 
-    // Far behind the reference.
-    void UpdateReference(float dt);
-    void UpdateParking();
-    void Park(PhysicsActor& a);
-    void Unpark(PhysicsActor& a);
-    void MoveTo(std::vector<std::unique_ptr<PhysicsActor>>& from, std::vector<std::unique_ptr<PhysicsActor>>& to,
-                PhysicsActor& a);
-    float AabbMinZ(const PhysicsActor& a) const;
-    float AabbMaxZ(const PhysicsActor& a) const;
-
     std::vector<Ref<Collider>> m_pendingColliders;
     std::vector<Ref<WheelCollider>> m_pendingWheels;
     std::vector<PhysicsActor*> m_dirty;
@@ -213,15 +204,6 @@ private:
     std::vector<Event> m_events;
     std::uint64_t m_step = 0;
     double m_time = 0;
-
-    Ref<SceneObject> m_reference;
-    bool m_referenceIsPlayer = false;
-    std::uint64_t m_nextReferenceSearch = 0;
-    float m_referenceZ = 0.f, m_referenceVz = 0.f;
-    double m_sampleTime = -1;
-    float m_sampleZ = 0.f;
-    float m_parkedBodyMaxZ = -3.4e38f, m_parkedBodyMaxVz = -3.4e38f, m_parkedStaticMaxZ = -3.4e38f;
-    size_t m_parkedCheck = 0;  // round-robin position for the parked entries' Transform checks
 };
 
 }  // namespace engine
