@@ -47,8 +47,9 @@ public:
     void SetSleepDistance(float distance);
     float SleepDistance() const;
     // What parking measures against, and what it falls back on while the focus is missing, destroyed or inactive
-    // (null: none). Once the focus is measured against it stays so until it goes; otherwise the world looks again
-    // every 50 steps (a second of game time), and only then takes up a focus or fallback given meanwhile.
+    // (null: none). Once the focus is measured against it stays so until it goes or another focus is given;
+    // otherwise the world looks again every 50 steps (a second of game time), and only then takes up a focus or
+    // fallback given meanwhile.
     void SetParkingFocus(SceneObject* focus);
     SceneObject* ParkingFocus() const;
     void SetParkingFallback(SceneObject* fallback);

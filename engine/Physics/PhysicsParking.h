@@ -8,8 +8,9 @@
 //
 // What parking measures against is handed over from outside: the focus, and a fallback for while the focus is
 // missing, destroyed or inactive; with neither, nothing is parked. Once the focus is measured against it stays so
-// until it goes; otherwise the world looks again every 50 steps (a second of game time), and only then takes up a
-// focus or fallback it was given. The axis is the road's direction, (0, 0, 1) to start with.
+// until it goes or another focus is given; otherwise the world looks again every 50 steps (a second of game
+// time), and only then takes up a focus or fallback it was given. The axis is the road's direction, (0, 0, 1) to
+// start with; when it changes, the parked entries are measured again along the new one.
 #include <cstddef>
 #include <cstdint>
 

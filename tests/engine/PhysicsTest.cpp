@@ -792,9 +792,9 @@ TEST_F(PhysicsTest, ParkingMeasuresAlongTheAxisItIsGiven) {
     EXPECT_EQ(Physics().ParkingAxis(), glm::vec3(0, 0, 1)) << "a zero axis is refused";
 }
 
-// The focus destroyed, parking measures against the fallback from the next look on; without either, against
-// nothing.
-TEST_F(PhysicsTest, ParkingFallsBackWhenTheFocusIsGone) {
+// The focus destroyed, parking measures against the fallback from the next look on; a new focus takes over
+// from the next look too; without either, nothing is parked.
+TEST_F(PhysicsTest, ParkingFallsBackWhenTheFocusIsGoneAndTakesUpANewOne) {
     Physics().SetSleepDistance(60.f);
     SceneObject* car = engine.CreateObject("Car");
     SceneObject* camera = engine.CreateObject("Camera");
@@ -809,6 +809,16 @@ TEST_F(PhysicsTest, ParkingFallsBackWhenTheFocusIsGone) {
     Steps(60);
     EXPECT_TRUE(BodyOf(traffic)->IsParked()) << "100 behind the camera";
     EXPECT_EQ(Physics().ParkingFocus(), nullptr);
+    SceneObject* next = engine.CreateObject("NextCar");
+    Physics().SetParkingFocus(next);
+    Steps(60);
+    EXPECT_FALSE(BodyOf(traffic)->IsParked()) << "100 ahead of the new car";
+    SceneObject* far = engine.CreateObject("FarCar");
+    far->GetTransform().SetPosition({0, 0, 300});
+    Physics().SetParkingFocus(far);
+    Steps(60);
+    EXPECT_TRUE(BodyOf(traffic)->IsParked()) << "200 behind the focus that replaced a live one";
+    Physics().SetParkingFocus(nullptr);
     Physics().SetParkingFallback(nullptr);
     Steps(60);
     EXPECT_FALSE(BodyOf(traffic)->IsParked());
