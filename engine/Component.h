@@ -78,6 +78,7 @@ public:
 private:
     friend class SceneObject;
     friend class Engine;
+    friend class ObjectIndex;
     SceneObject* m_object = nullptr;
     const TypeInfo* m_type = nullptr;
     unsigned m_hooks = 0;
@@ -90,6 +91,9 @@ private:
     bool m_destroyed = false;   // OnDestroy delivered
     int m_updateSlot = -1;
     int m_fixedSlot = -1;
+    // The type index (ObjectIndex.h): its bucket and its place there.
+    void* m_indexBucket = nullptr;
+    int m_indexSlot = -1;
 };
 
 }  // namespace engine

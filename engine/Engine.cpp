@@ -365,6 +365,7 @@ SceneObject* Engine::Attach(std::unique_ptr<SceneObject> object, SceneObject* pa
     } else {
         Scene* scene = m_scenes->ActiveScene() ? m_scenes->ActiveScene() : &m_scenes->Persistent();
         o->m_scene = scene;
+        o->m_order = ObjectIndex::NextOrder();
         scene->m_roots.push_back(std::move(object));
     }
     return o;
@@ -409,18 +410,47 @@ void Engine::DontDestroyOnLoad(SceneObject* object) {
     std::unique_ptr<SceneObject> owned = std::move(*it);
     from->m_roots.erase(it);
     root.m_scene = &to;
+    root.m_order = ObjectIndex::NextOrder();
     to.m_roots.push_back(std::move(owned));
 }
 
 void Engine::ForEachLiveObject(const std::function<void(SceneObject&)>& fn, bool includeInactive) const {
-    std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
-        if (o.m_destroying) return;
-        if (!includeInactive && !o.m_activeSelf) return;
-        fn(o);
-        for (size_t i = 0; i < o.m_children.size(); ++i) walk(*o.m_children[i]);
+    WalkLive(
+        [&](SceneObject& o) {
+            fn(o);
+            return false;
+        },
+        includeInactive);
+}
+
+template <class F>
+void Engine::WalkLive(F&& visit, bool includeInactive) const {
+    // Depth first with a stack of (object, next child); children and roots are gone through by index, so that
+    // objects added on the way are visited too.
+    struct Level {
+        SceneObject* object;
+        size_t next;
     };
-    for (Scene* s : m_scenes->LiveScenes())
-        for (size_t i = 0; i < s->m_roots.size(); ++i) walk(*s->m_roots[i]);
+    std::vector<Level> stack;
+    for (Scene* s : m_scenes->LiveScenes()) {
+        for (size_t r = 0; r < s->m_roots.size(); ++r) {
+            SceneObject* root = s->m_roots[r].get();
+            if (root->m_destroying || (!includeInactive && !root->m_activeSelf)) continue;
+            if (visit(*root)) return;
+            stack.push_back({root, 0});
+            while (!stack.empty()) {
+                Level& top = stack.back();
+                if (top.next >= top.object->m_children.size()) {
+                    stack.pop_back();
+                    continue;
+                }
+                SceneObject* child = top.object->m_children[top.next++].get();
+                if (child->m_destroying || (!includeInactive && !child->m_activeSelf)) continue;
+                if (visit(*child)) return;
+                stack.push_back({child, 0});
+            }
+        }
+    }
 }
 
 SceneObject* Engine::Find(std::string_view nameOrPath) const {
@@ -437,38 +467,41 @@ SceneObject* Engine::Find(std::string_view nameOrPath) const {
             }
         return found;
     }
-    ForEachLiveObject([&](SceneObject& o) {
-        if (!found && o.m_name == nameOrPath) found = &o;
-    });
+    WalkLive(
+        [&](SceneObject& o) {
+            if (o.m_name != nameOrPath) return false;
+            found = &o;
+            return true;
+        },
+        false);
     return found;
 }
 
 SceneObject* Engine::FindWithTag(std::string_view tag) const {
     SceneObject* found = nullptr;
-    ForEachLiveObject([&](SceneObject& o) {
-        if (!found && o.m_tag == tag) found = &o;
-    });
+    if (const ObjectIndex::TagBucket* bucket = ObjectIndex::Tagged(tag))
+        for (SceneObject* o : bucket->items)
+            if (ObjectIndex::Reachable(*o, false) && (!found || ObjectIndex::TreeOrderLess(*o, *found))) found = o;
     return found;
 }
 
 std::vector<SceneObject*> Engine::FindAllWithTag(std::string_view tag) const {
     std::vector<SceneObject*> out;
-    ForEachLiveObject([&](SceneObject& o) {
-        if (o.m_tag == tag) out.push_back(&o);
-    });
+    ForEachObjectWithTag(tag, [&](SceneObject& o) { out.push_back(&o); });
+    std::sort(out.begin(), out.end(), [](SceneObject* a, SceneObject* b) { return ObjectIndex::TreeOrderLess(*a, *b); });
     return out;
 }
 
 Component* Engine::FindComponent(std::string_view typeName) const {
+    const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
+    const ObjectIndex::TypeBucket* bucket = type ? ObjectIndex::OfType(type->CppType()) : nullptr;
+    if (!bucket) return nullptr;
     Component* found = nullptr;
-    ForEachLiveObject([&](SceneObject& o) {
-        if (found) return;
-        for (auto& c : o.m_components)
-            if (!c->m_destroying && c->m_enabled && c->Type().Name() == typeName) {
-                found = c.get();
-                return;
-            }
-    });
+    for (Component* c : bucket->items) {
+        if (c->m_destroying || !c->m_enabled || c->Type().Name() != typeName) continue;
+        if (!ObjectIndex::Reachable(*c->m_object, false)) continue;
+        if (!found || ObjectIndex::ComesBefore(*c, *found)) found = c;
+    }
     return found;
 }
 

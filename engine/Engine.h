@@ -11,16 +11,19 @@
 //   6. asynchronous scene loads advance;
 //   7. routines waiting for the end of the frame;
 //   8. deferred destroys, then scene loads and unloads requested during the frame.
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/Assets.h"
 #include "engine/Input.h"
+#include "engine/ObjectIndex.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Scheduler.h"
@@ -98,7 +101,9 @@ public:
     void Destroy(Component* component);
     void DontDestroyOnLoad(SceneObject* object);
 
-    // Finding live objects. Only active objects are found unless said otherwise.
+    // Finding live objects: active ones (below active parents) in loaded scenes, not being destroyed, unless said
+    // otherwise. Lists and first hits follow the order of a walk over the live scenes (ForEachLiveObject); the
+    // type and tag look-ups go through indexes (ObjectIndex.h), so they cost what the matches cost.
     SceneObject* Find(std::string_view nameOrPath) const;
     SceneObject* FindWithTag(std::string_view tag) const;
     std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const;
@@ -106,8 +111,16 @@ public:
     T* FindObjectOfType(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    // What FindAllWithTag and FindObjectsOfType find, handed to fn in no set order: for callers to whom the order
+    // does not matter, without the sorting.
+    template <class F>
+    void ForEachObjectWithTag(std::string_view tag, F&& fn) const;
+    template <class T, class F>
+    void ForEachObjectOfType(F&& fn, bool includeInactive = false) const;
     // The first enabled component of that registered type on an active object.
     Component* FindComponent(std::string_view typeName) const;
+    // Depth first over the live scenes (as LiveScenes lists them), parents before children; inactive objects and
+    // what is below them only if asked.
     void ForEachLiveObject(const std::function<void(SceneObject&)>& fn, bool includeInactive = false) const;
 
     // Host messages: safe from any thread; delivered at the beginning of the next frame to the active object of
@@ -157,6 +170,9 @@ private:
     void ProcessDestroys();
     void CompactLists();
     static void Collect(SceneObject& root, std::vector<SceneObject*>& out);
+    // The walk of ForEachLiveObject; visit returns true to stop it.
+    template <class F>
+    void WalkLive(F&& visit, bool includeInactive) const;
 
     EngineOptions m_options;
     Time m_time;
@@ -192,23 +208,47 @@ private:
 template <class T>
 T* Engine::FindObjectOfType(bool includeInactive) const {
     T* found = nullptr;
-    ForEachLiveObject(
-        [&](SceneObject& o) {
-            if (!found) found = o.GetComponent<T>();
-        },
-        includeInactive);
+    const Component* first = nullptr;
+    ObjectIndex::ForEachOfType<T>([&](Component& c, T& t) {
+        if (c.IsDestroying() || !ObjectIndex::Reachable(c.GetSceneObject(), includeInactive)) return;
+        if (!first || ObjectIndex::ComesBefore(c, *first)) {
+            first = &c;
+            found = &t;
+        }
+    });
     return found;
 }
 
 template <class T>
 std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
+    std::vector<std::pair<const Component*, T*>> found;
+    ObjectIndex::ForEachOfType<T>([&](Component& c, T& t) {
+        if (!c.IsDestroying() && ObjectIndex::Reachable(c.GetSceneObject(), includeInactive)) found.emplace_back(&c, &t);
+    });
+    std::sort(found.begin(), found.end(), [](auto& a, auto& b) { return ObjectIndex::ComesBefore(*a.first, *b.first); });
     std::vector<T*> out;
-    ForEachLiveObject(
-        [&](SceneObject& o) {
-            for (T* t : o.GetComponents<T>()) out.push_back(t);
-        },
-        includeInactive);
+    out.reserve(found.size());
+    for (auto& f : found) out.push_back(f.second);
     return out;
+}
+
+template <class F>
+void Engine::ForEachObjectWithTag(std::string_view tag, F&& fn) const {
+    const ObjectIndex::TagBucket* bucket = ObjectIndex::Tagged(tag);
+    if (!bucket) return;
+    std::vector<SceneObject*> found;
+    for (SceneObject* o : bucket->items)
+        if (ObjectIndex::Reachable(*o, false)) found.push_back(o);
+    for (SceneObject* o : found) fn(*o);
+}
+
+template <class T, class F>
+void Engine::ForEachObjectOfType(F&& fn, bool includeInactive) const {
+    std::vector<T*> found;
+    ObjectIndex::ForEachOfType<T>([&](Component& c, T& t) {
+        if (!c.IsDestroying() && ObjectIndex::Reachable(c.GetSceneObject(), includeInactive)) found.push_back(&t);
+    });
+    for (T* t : found) fn(*t);
 }
 
 }  // namespace engine

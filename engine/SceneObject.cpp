@@ -8,9 +8,19 @@
 
 namespace engine {
 
-SceneObject::SceneObject(std::string name) : m_name(std::move(name)), m_transform(*this) {}
+SceneObject::SceneObject(std::string name) : m_name(std::move(name)), m_transform(*this) {
+    m_order = ObjectIndex::NextOrder();
+    ObjectIndex::AddObject(*this);
+}
 
-SceneObject::~SceneObject() = default;
+SceneObject::~SceneObject() {
+    // Components first (their own destructors may still look at the object), then the object leaves its tag.
+    m_components.clear();
+    m_children.clear();
+    ObjectIndex::RemoveObject(*this);
+}
+
+void SceneObject::SetTag(std::string tag) { ObjectIndex::Retag(*this, std::move(tag)); }
 
 bool SceneObject::ActiveInHierarchy() const {
     for (const SceneObject* o = this; o; o = o->m_parent)
@@ -95,6 +105,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
         Log::Error("Cannot reparent '{0}': it is not held by a scene or a parent", m_name);
         return;
     }
+    m_order = ObjectIndex::NextOrder();  // last among its new siblings
     if (parent) {
         m_parent = parent;
         m_scene = nullptr;
@@ -128,6 +139,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
 }
 
 void SceneObject::AdoptChild(std::unique_ptr<SceneObject> child) {
+    child->m_order = ObjectIndex::NextOrder();
     child->m_parent = this;
     child->m_scene = nullptr;
     m_children.push_back(std::move(child));
@@ -147,6 +159,7 @@ Component* SceneObject::AddComponent(std::unique_ptr<Component> component, const
     c->m_object = this;
     c->m_type = &type;
     c->m_hooks = type.Hooks();
+    ObjectIndex::AddComponent(*c);
     m_components.push_back(std::move(component));
     if (IsLive() && ActiveInHierarchy()) Engine::Get().OnComponentAdded(*c);
     return c;
