@@ -97,7 +97,7 @@ void Engine::Frame(double realDelta) {
     DeliverMessages();
     RunStarts();
     RunFixedSteps();
-    RunUpdates();
+    m_updates.RunUpdates();
     m_scheduler.RunCalls();
     m_scheduler.RunRoutines();
     m_scenes->StepAsync();
@@ -105,7 +105,7 @@ void Engine::Frame(double realDelta) {
     ProcessDestroys();
     m_scenes->ProcessPending();
     ProcessDestroys();
-    CompactLists();
+    m_updates.Compact();
 }
 
 namespace {
@@ -130,7 +130,7 @@ void Engine::RunStarts() {
             if (c->m_started || !c->m_live || Doomed(*c)) continue;
             c->m_started = true;
             c->Start();
-            if (c->m_live && !c->m_destroying) AddToLists(*c);
+            if (c->m_live && !c->m_destroying) m_updates.Add(*c);
         }
     }
 }
@@ -138,61 +138,8 @@ void Engine::RunStarts() {
 void Engine::RunFixedSteps() {
     while (m_time.FixedStepDue()) {
         m_time.ConsumeFixedStep();
-        ++m_iterating;
-        size_t count = m_fixed.size();
-        for (size_t i = 0; i < count; ++i)
-            if (Component* c = m_fixed[i]) c->FixedUpdate();
-        --m_iterating;
+        m_updates.RunFixedUpdates();
         if (m_physics) m_physics->Step(m_time.FixedDeltaTime());
-    }
-}
-
-void Engine::RunUpdates() {
-    ++m_iterating;
-    size_t count = m_update.size();
-    for (size_t i = 0; i < count; ++i)
-        if (Component* c = m_update[i]) c->Update();
-    --m_iterating;
-}
-
-void Engine::CompactLists() {
-    if (m_iterating) return;
-    auto compact = [](std::vector<Component*>& list, size_t& holes, int Component::*slot) {
-        if (holes == 0 || holes * 4 < list.size()) return;
-        size_t out = 0;
-        for (size_t i = 0; i < list.size(); ++i)
-            if (Component* c = list[i]) {
-                c->*slot = int(out);
-                list[out++] = c;
-            }
-        list.resize(out);
-        holes = 0;
-    };
-    compact(m_update, m_updateHoles, &Component::m_updateSlot);
-    compact(m_fixed, m_fixedHoles, &Component::m_fixedSlot);
-}
-
-void Engine::AddToLists(Component& c) {
-    if ((c.m_hooks & HookUpdate) && c.m_updateSlot < 0) {
-        c.m_updateSlot = int(m_update.size());
-        m_update.push_back(&c);
-    }
-    if ((c.m_hooks & HookFixedUpdate) && c.m_fixedSlot < 0) {
-        c.m_fixedSlot = int(m_fixed.size());
-        m_fixed.push_back(&c);
-    }
-}
-
-void Engine::RemoveFromLists(Component& c) {
-    if (c.m_updateSlot >= 0) {
-        m_update[size_t(c.m_updateSlot)] = nullptr;
-        c.m_updateSlot = -1;
-        ++m_updateHoles;
-    }
-    if (c.m_fixedSlot >= 0) {
-        m_fixed[size_t(c.m_fixedSlot)] = nullptr;
-        c.m_fixedSlot = -1;
-        ++m_fixedHoles;
     }
 }
 
@@ -211,7 +158,7 @@ void Engine::Enable(Component& c) {
     c.OnEnable();
     if (!c.m_live) return;  // disabled from its own OnEnable
     if (c.m_started) {
-        AddToLists(c);
+        m_updates.Add(c);
     } else if (!c.m_startQueued) {
         c.m_startQueued = true;
         m_pendingStart.emplace_back(&c);
@@ -221,7 +168,7 @@ void Engine::Enable(Component& c) {
 void Engine::Disable(Component& c) {
     if (!c.m_live) return;
     c.m_live = false;
-    RemoveFromLists(c);
+    m_updates.Remove(c);
     c.OnDisable();
 }
 
@@ -293,7 +240,7 @@ void Engine::Destroy(Component* component) {
         return;
     }
     component->m_destroying = true;
-    RemoveFromLists(*component);
+    m_updates.Remove(*component);
     m_destroyComponents.emplace_back(component);
 }
 

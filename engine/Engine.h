@@ -29,6 +29,7 @@
 #include "engine/Scheduler.h"
 #include "engine/Screen.h"
 #include "engine/Time.h"
+#include "engine/UpdateLists.h"
 
 namespace engine {
 
@@ -149,7 +150,9 @@ public:
     void DestroyTreeNow(SceneObject& root);   // callbacks in reverse creation order, then frees the tree
     void DestroyComponentNow(Component& c);
 
-    size_t UpdateCount() const { return m_update.size() - m_updateHoles; }
+    // The components called every frame and every fixed step, and the holds that keep parked trees out of them.
+    UpdateLists& Updates() { return m_updates; }
+    size_t UpdateCount() const { return m_updates.UpdateCount(); }
 
 private:
     struct Message {
@@ -162,13 +165,9 @@ private:
     void Disable(Component& c);
     // The end of a component being destroyed: its routines and calls go, OnDisable and (once, if it woke) OnDestroy.
     void Retire(Component& c);
-    void AddToLists(Component& c);
-    void RemoveFromLists(Component& c);
     void RunStarts();
     void RunFixedSteps();
-    void RunUpdates();
     void ProcessDestroys();
-    void CompactLists();
     static void Collect(SceneObject& root, std::vector<SceneObject*>& out);
     // The walk of ForEachLiveObject; visit returns true to stop it.
     template <class F>
@@ -188,10 +187,7 @@ private:
     std::unique_ptr<EventSystem> m_eventSystem;
     std::unique_ptr<HostBridge> m_host;
 
-    std::vector<Component*> m_update;
-    std::vector<Component*> m_fixed;
-    size_t m_updateHoles = 0, m_fixedHoles = 0;
-    int m_iterating = 0;
+    UpdateLists m_updates;
     std::vector<Ref<Component>> m_pendingStart;
     std::vector<Ref<SceneObject>> m_destroyObjects;
     std::vector<Ref<Component>> m_destroyComponents;

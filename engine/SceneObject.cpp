@@ -128,6 +128,8 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
     // Moving between live and non-live holders, or under an inactive parent, changes what runs.
     bool nowActive = ActiveInHierarchy();
     bool nowLive = IsLive();
+    // Under a held tree, or out of one: its components leave or rejoin the update lists.
+    if (nowLive || wasLive) Engine::Get().Updates().Moved(*this);
     if (nowLive && !wasLive) {
         if (nowActive) Engine::Get().ActivateTree(*this);
     } else if (nowLive && wasLive && wasActive != nowActive) {

@@ -104,6 +104,7 @@ private:
     friend class Scene;
     friend class SceneManager;
     friend class ObjectIndex;
+    friend class UpdateLists;
     static bool IsRemoved(const Component& c);
     void ForEachInTree(const std::function<void(SceneObject&)>& fn);
 
@@ -121,6 +122,9 @@ private:
     std::uint64_t m_order = 0;
     ObjectIndex::TagBucket* m_tagBucket = nullptr;
     int m_tagSlot = -1;
+    // Holds on the update lists (UpdateLists.h).
+    int m_holds = 0;
+    bool m_holdRoot = false;
 };
 
 }  // namespace engine

@@ -140,10 +140,13 @@ void PhysicsParking::Park(PhysicsActor& a) {
     m_world.RemoveFromWorld(a);
     a.parked = true;
     MoveTo(m_world.active, m_world.parked, a);
+    // A parked body's tree gets no per-frame calls either: nothing there can act on the body until it is back.
+    if (a.kind == PhysicsActor::Kind::Body) m_world.engine.Updates().Hold(*a.object);
 }
 
 void PhysicsParking::Unpark(PhysicsActor& a) {
     a.parked = false;
+    if (a.kind == PhysicsActor::Kind::Body) m_world.engine.Updates().Release(*a.object);
     MoveTo(m_world.parked, m_world.active, a);
     m_world.AddToWorld(a);
     if (a.rigid && !a.kinematic && !a.vehicle) a.rigid->activate();

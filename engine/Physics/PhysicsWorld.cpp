@@ -49,6 +49,8 @@ PhysicsWorld::~PhysicsWorld() {
             w->m_index = -1;
         }
     }
+    for (auto& a : parked)
+        if (a->kind == PhysicsActor::Kind::Body) engine.Updates().Release(*a->object);
     for (auto* list : {&active, &parked})
         for (auto& a : *list) RemoveFromWorld(*a);
     active.clear();
@@ -81,6 +83,7 @@ PhysicsActor* PhysicsWorld::NewActor(PhysicsActor::Kind kind, SceneObject* objec
 
 void PhysicsWorld::DeleteActor(PhysicsActor* a) {
     RemoveFromWorld(*a);
+    if (a->parked && a->kind == PhysicsActor::Kind::Body) engine.Updates().Release(*a->object);
     std::erase(m_dirty, a);
     auto& list = a->parked ? parked : active;
     size_t slot = size_t(a->slot);
@@ -155,6 +158,8 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     PhysicsActor* a = NewActor(PhysicsActor::Kind::Body, &rb.GetSceneObject());
     a->body = &rb;
     rb.m_actor = a;
+    // Parked or not on its own, whatever happens to a body above it.
+    engine.Updates().SetHoldRoot(rb.GetSceneObject(), true);
     m_dirty.push_back(a);
     // Colliders and wheels below now belong to this body unless a nearer one holds them.
     std::vector<SceneObject*> stack{&rb.GetSceneObject()};
@@ -195,6 +200,10 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     rb.m_actor = nullptr;
     rb.m_world = nullptr;
     m_registered.erase(&rb);
+    bool another = false;
+    for (auto& c : rb.GetSceneObject().Components())
+        if (auto* other = dynamic_cast<Rigidbody*>(c.get()); other && other != &rb && other->m_world == this) another = true;
+    engine.Updates().SetHoldRoot(rb.GetSceneObject(), another);
 }
 
 void PhysicsWorld::AddWheel(WheelCollider& w) {

@@ -12,6 +12,7 @@
 #include "engine/Physics/Collider.h"
 #include "engine/Physics/Rigidbody.h"
 #include "engine/Physics/WheelCollider.h"
+#include "engine/Render/ParticleSystem.h"
 #include "engine/Scene.h"
 
 using engine::BoxCollider;
@@ -712,6 +713,14 @@ TEST_F(PhysicsTest, BodiesFarBehindTheFocusLeaveTheSimulationAndComeBack) {
     SceneObject* slow = Box("Slow", {0, 0.5f, 0}, {1, 1, 1}, 1.f, "Car");
     SceneObject* ahead = Box("Ahead", {0, 0.5f, 200}, {1, 1, 1}, 1.f, "Car");
     Box("AheadRoad", {0, -0.5f, 200}, {20, 1, 40}, 0.f, "Road");
+    // What rides on the slow body: a smoking exhaust and a behaviour of its own.
+    auto* smoke = engine.CreateObject("Smoke", slow)->AddComponent<engine::ParticleSystem>();
+    smoke->loop = true;
+    smoke->rateOverTime = 20.f;
+    smoke->startLifetime = 10.f;
+    int slowUpdates = 0, aheadUpdates = 0;
+    ProbeOn(engine.CreateObject("Exhaust", slow))->onUpdate = [&](Probe&) { ++slowUpdates; };
+    ProbeOn(ahead)->onUpdate = [&](Probe&) { ++aheadUpdates; };
     Steps(5);
     EXPECT_EQ(Physics().GetStats().parked, 0);
     // The player races ahead: what it leaves far behind stops being simulated.
@@ -728,17 +737,38 @@ TEST_F(PhysicsTest, BodiesFarBehindTheFocusLeaveTheSimulationAndComeBack) {
     EXPECT_FALSE(BodyOf(ahead)->IsParked());
     glm::vec3 parkedAt = slow->GetTransform().Position();
     BodyOf(slow)->AddForce({0, 0, 1000});
+    // Its tree is out of the update lists: the exhaust neither runs nor smokes, and keeps what it had.
+    const int updatesWhenParked = slowUpdates, aheadBefore = aheadUpdates;
+    const std::vector<engine::Particle> particles = smoke->Particles();
+    ASSERT_FALSE(particles.empty());
     Steps(5);
     EXPECT_EQ(slow->GetTransform().Position(), parkedAt);
+    EXPECT_EQ(slowUpdates, updatesWhenParked);
+    EXPECT_EQ(aheadUpdates, aheadBefore + 5);
+    ASSERT_EQ(smoke->ParticleCount(), int(particles.size()));
+    EXPECT_EQ(smoke->Particles().back().position, particles.back().position);
+    EXPECT_EQ(smoke->Particles().back().age, particles.back().age);
     // Coming back brings them back, on their road, without a new collision with it.
     Probe* probe = ProbeOn(slow);
     player->GetTransform().SetPosition({0, 0, 10});
     Steps(3);
     EXPECT_EQ(Physics().GetStats().parked, 0);
     EXPECT_FALSE(BodyOf(slow)->IsParked());
+    EXPECT_GT(slowUpdates, updatesWhenParked);
+    EXPECT_GT(smoke->ParticleCount(), int(particles.size())) << "smoking again";
     Steps(30);
     EXPECT_NEAR(slow->GetTransform().Position().y, 0.5f, 0.03f);
     EXPECT_TRUE(probe->hits.empty());
+    // Parked again, a body that stops being one lets go of its tree.
+    player->GetTransform().SetPosition({0, 0, 195});
+    Steps(3);
+    ASSERT_TRUE(BodyOf(slow)->IsParked());
+    const int updatesParkedAgain = slowUpdates;
+    Steps(2);
+    EXPECT_EQ(slowUpdates, updatesParkedAgain);
+    BodyOf(slow)->SetEnabled(false);
+    Steps(2);
+    EXPECT_EQ(slowUpdates, updatesParkedAgain + 2);
     (void)road;
 }
 
