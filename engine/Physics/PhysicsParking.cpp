@@ -42,8 +42,10 @@ void MoveTo(std::vector<std::unique_ptr<PhysicsActor>>& from, std::vector<std::u
 
 void PhysicsParking::SetFocus(SceneObject* focus) {
     m_focus = focus;
-    // A focus measured against that is no longer the focus is looked past at the next look.
+    // A focus measured against that is no longer the focus is looked past at the next look; a focus given ends a
+    // freeze there too.
     if (m_referenceIsFocus && m_reference.Get() != focus) m_referenceIsFocus = false;
+    m_thawAtLook = true;
 }
 
 bool PhysicsParking::SetAxis(const glm::vec3& axis) {
@@ -71,15 +73,24 @@ void PhysicsParking::UpdateReference(std::uint64_t step, double time) {
         if (SceneObject* focus = Usable(m_focus.Get())) {
             m_reference = focus;
             m_referenceIsFocus = true;
+            m_frozen = false;
+        } else if (m_frozen && !m_thawAtLook) {
+            // Frozen where the focus went: nothing but a focus ends it.
         } else if (!m_reference || m_reference != m_fallback) {
             m_reference = Usable(m_fallback.Get());
             m_referenceIsFocus = false;
+            m_frozen = false;
         }
+        m_thawAtLook = false;
         m_sampleTime = -1;
     }
     SceneObject* ref = m_reference.Get();
     if (!ref || BeingDestroyed(ref) || !ref->ActiveInHierarchy()) {
-        if (ref) m_reference = nullptr;
+        // The focus gone (the player's car wrecked): parking stays as it was where it was last measured, rather
+        // than bringing everything parked back at once.
+        if (ref) m_frozen = true;
+        m_reference = nullptr;
+        m_referenceIsFocus = false;
         return;
     }
     m_referenceAt = Along(ToBt(ref->GetTransform().Position()));
@@ -156,9 +167,14 @@ void PhysicsParking::Unpark(PhysicsActor& a) {
 void PhysicsParking::UpdateLists() {
     auto& active = m_world.active;
     auto& parked = m_world.parked;
-    if (sleepDistance <= 0.f || !m_reference) {
+    if (sleepDistance <= 0.f || (!m_reference && !m_frozen)) {
         // Nothing to measure against: everything takes part.
+        m_frozen = false;
         while (!parked.empty()) Unpark(*parked.back());
+        return;
+    }
+    if (m_frozen) {
+        CheckMoved();
         return;
     }
     constexpr float kNone = -std::numeric_limits<float>::max();
@@ -210,6 +226,11 @@ void PhysicsParking::UpdateLists() {
                 m_parkedStaticMax = std::max(m_parkedStaticMax, at);
         }
     }
+    CheckMoved();
+}
+
+void PhysicsParking::CheckMoved() {
+    auto& parked = m_world.parked;
     // Parked entries whose Transform a component may have moved are looked at a few per step.
     size_t checks = std::min(parked.size(), kParkedChecksPerStep);
     for (size_t n = 0; n < checks && !parked.empty(); ++n) {

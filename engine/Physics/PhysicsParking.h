@@ -6,11 +6,15 @@
 // 5 units of the distance again or slows below a parked body's speed, or within a few steps of their Transform
 // being moved.
 //
-// What parking measures against is handed over from outside: the focus, and a fallback for while the focus is
-// missing, destroyed or inactive; with neither, nothing is parked. Once the focus is measured against it stays so
+// What parking measures against is handed over from outside: the focus, and a fallback for while there is no
+// focus to measure against; with neither, nothing is parked. Once the focus is measured against it stays so
 // until it goes or another focus is given; otherwise the world looks again every 50 steps (a second of game
-// time), and only then takes up a focus or fallback it was given. The axis is the road's direction, (0, 0, 1) to
-// start with; when it changes, the parked entries are measured again along the new one.
+// time), and only then takes up a focus or fallback it was given. What is measured against going by itself
+// (destroyed, or deactivated: the player's car wrecked) freezes parking where it was last measured: what is
+// parked stays so and nothing more is parked — only an entry whose Transform is moved comes back — until a look
+// finds the focus usable again, or one after a focus or fallback was given (even none) starts afresh. The axis
+// is the road's direction, (0, 0, 1) to start with; when it changes, the parked entries are measured again along
+// the new one.
 #include <cstddef>
 #include <cstdint>
 
@@ -33,7 +37,10 @@ public:
 
     void SetFocus(SceneObject* focus);
     SceneObject* Focus() const { return m_focus.Get(); }
-    void SetFallback(SceneObject* fallback) { m_fallback = fallback; }
+    void SetFallback(SceneObject* fallback) {
+        m_fallback = fallback;
+        m_thawAtLook = true;
+    }
     SceneObject* Fallback() const { return m_fallback.Get(); }
     // Normalised; false (the axis stays) for a direction without length or not finite.
     bool SetAxis(const glm::vec3& axis);
@@ -45,6 +52,7 @@ public:
 private:
     void UpdateReference(std::uint64_t step, double time);
     void UpdateLists();
+    void CheckMoved();
     void Park(PhysicsActor& a);
     void Unpark(PhysicsActor& a);
     float Along(const btVector3& v) const { return m_axis.x * v.x() + m_axis.y * v.y() + m_axis.z * v.z(); }
@@ -58,6 +66,8 @@ private:
 
     Ref<SceneObject> m_reference;  // the focus, the fallback or nothing
     bool m_referenceIsFocus = false;
+    bool m_frozen = false;       // the focus went: the lists stay as they were
+    bool m_thawAtLook = false;   // a focus or fallback was given since the last look
     std::uint64_t m_nextLook = 0;
     float m_referenceAt = 0.f, m_referenceSpeed = 0.f;  // along the axis
     double m_sampleTime = -1;

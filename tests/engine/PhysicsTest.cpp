@@ -822,36 +822,48 @@ TEST_F(PhysicsTest, ParkingMeasuresAlongTheAxisItIsGiven) {
     EXPECT_EQ(Physics().ParkingAxis(), glm::vec3(0, 0, 1)) << "a zero axis is refused";
 }
 
-// The focus destroyed, parking measures against the fallback from the next look on; a new focus takes over
-// from the next look too; without either, nothing is parked.
-TEST_F(PhysicsTest, ParkingFallsBackWhenTheFocusIsGoneAndTakesUpANewOne) {
+// The focus destroyed, parking freezes where it was last measured: nothing comes back and nothing more leaves,
+// the fallback is not taken up. A new focus takes over from the next look; with no focus given, the fallback;
+// without either, nothing is parked.
+TEST_F(PhysicsTest, ParkingFreezesWhenTheFocusIsGoneAndTakesUpANewOne) {
     Physics().SetSleepDistance(60.f);
     SceneObject* car = engine.CreateObject("Car");
     SceneObject* camera = engine.CreateObject("Camera");
     camera->GetTransform().SetPosition({0, 0, 200});
     SceneObject* traffic = Box("Traffic", {0, 0, 100}, {1, 1, 1}, 1.f);
-    BodyOf(traffic)->useGravity = false;
+    SceneObject* behind = Box("Behind", {0, 0, -100}, {1, 1, 1}, 1.f);
+    for (SceneObject* o : {traffic, behind}) BodyOf(o)->useGravity = false;
     Physics().SetParkingFocus(car);
     Physics().SetParkingFallback(camera);
     Steps(60);
     EXPECT_FALSE(BodyOf(traffic)->IsParked()) << "100 ahead of the car";
+    EXPECT_TRUE(BodyOf(behind)->IsParked());
+    // The car wrecked: everything stays as it was, whatever comes by, even something faster than the car was.
+    BodyOf(behind)->SetVelocity({0, 0, 30});
     engine.Destroy(car);
-    Steps(60);
-    EXPECT_TRUE(BodyOf(traffic)->IsParked()) << "100 behind the camera";
+    Steps(120);
+    EXPECT_FALSE(BodyOf(traffic)->IsParked()) << "not measured against the camera";
+    EXPECT_TRUE(BodyOf(behind)->IsParked());
     EXPECT_EQ(Physics().ParkingFocus(), nullptr);
+    // Moved while frozen, it comes back.
+    behind->GetTransform().SetPosition({0, 0, -90});
+    Steps(3);
+    EXPECT_FALSE(BodyOf(behind)->IsParked());
+    BodyOf(behind)->SetVelocity({0, 0, 0});
     SceneObject* next = engine.CreateObject("NextCar");
+    next->GetTransform().SetPosition({0, 0, 300});
     Physics().SetParkingFocus(next);
     Steps(60);
-    EXPECT_FALSE(BodyOf(traffic)->IsParked()) << "100 ahead of the new car";
-    SceneObject* far = engine.CreateObject("FarCar");
-    far->GetTransform().SetPosition({0, 0, 300});
-    Physics().SetParkingFocus(far);
+    EXPECT_TRUE(BodyOf(traffic)->IsParked()) << "200 behind the new car";
+    Physics().SetParkingFocus(nullptr);
+    traffic->GetTransform().SetPosition({0, 0, 250});
     Steps(60);
-    EXPECT_TRUE(BodyOf(traffic)->IsParked()) << "200 behind the focus that replaced a live one";
+    EXPECT_FALSE(BodyOf(traffic)->IsParked()) << "no focus given: 50 ahead of the camera";
+    EXPECT_TRUE(BodyOf(behind)->IsParked()) << "far behind the camera";
     Physics().SetParkingFocus(nullptr);
     Physics().SetParkingFallback(nullptr);
     Steps(60);
-    EXPECT_FALSE(BodyOf(traffic)->IsParked());
+    EXPECT_FALSE(BodyOf(behind)->IsParked()) << "nothing to measure against";
 }
 
 }  // namespace
