@@ -442,14 +442,25 @@ void PhysicsWorld::WriteBack(PhysicsActor& a) {
     const btTransform& pose = a.rigid->getWorldTransform();
     glm::quat r = glm::normalize(ToGlm(pose.getRotation()));
     glm::vec3 p = ToGlm(pose.getOrigin()) - r * a.frameOffset;
-    if (a.object->Parent()) {
-        t.SetRotation(r);
-        t.SetPosition(p);
+    if (const SceneObject* parent = a.object->Parent()) {
+        // What SetRotation and SetPosition work out from the parent's world pose, kept while the parent stays put
+        // (a traffic car under its road piece): the same numbers, without the parent chain's matrices every step.
+        const Transform& pt = parent->GetTransform();
+        const std::uint64_t parentStamp = pt.WorldChangeStamp();
+        if (a.parentOf != parent || parentStamp != a.parentStamp) {
+            a.parentInverse = pt.WorldToLocal();
+            a.parentInverseRotation = glm::inverse(pt.Rotation());
+            a.parentStamp = parentStamp;
+            a.parentOf = parent;
+        }
+        t.SetLocalRotation(a.parentInverseRotation * r);
+        t.SetLocalPosition(glm::vec3(a.parentInverse * glm::vec4(p, 1.f)));
+        a.stamp = std::max(t.ChangeStamp(), parentStamp);
     } else {
         t.SetLocalRotation(r);
         t.SetLocalPosition(p);
+        a.stamp = t.WorldChangeStamp();
     }
-    a.stamp = t.WorldChangeStamp();
 }
 
 void PhysicsWorld::Step(float dt) {
