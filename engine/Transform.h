@@ -62,15 +62,29 @@ public:
     // pose may have moved; whoever mirrors the pose (the physics world) compares it with the one it last saw.
     std::uint64_t ChangeStamp() const { return m_stamp; }
     std::uint64_t WorldChangeStamp() const;
-    void Touch() { m_stamp = ++s_stamps; }
+    void Touch() {
+        m_stamp = ++s_stamps;
+        if (m_watchers) s_watchedChanged = true;
+    }
+    // Watching: whoever mirrors a pose without looking at it every step (the physics world's parked entries)
+    // counts itself in on the Transforms the pose depends on; any change to a watched Transform raises one
+    // engine-wide flag, which the watcher takes down once it has looked.
+    void Watch() { ++m_watchers; }
+    void Unwatch() {
+        if (m_watchers) --m_watchers;
+    }
+    static bool WatchedChanged() { return s_watchedChanged; }
+    static void ClearWatchedChanged() { s_watchedChanged = false; }
 
 private:
     static inline std::uint64_t s_stamps = 0;
+    static inline bool s_watchedChanged = false;
     SceneObject& m_owner;
     glm::vec3 m_localPosition{0.f};
     glm::quat m_localRotation{1.f, 0.f, 0.f, 0.f};
     glm::vec3 m_localScale{1.f};
     std::uint64_t m_stamp = 0;
+    std::uint32_t m_watchers = 0;
 };
 
 }  // namespace engine

@@ -17,7 +17,6 @@ namespace {
 constexpr float kBodyMargin = 10.f;
 constexpr float kComeBack = 5.f;
 constexpr float kFasterBy = 1.f;
-constexpr size_t kParkedChecksPerStep = 16;
 // Steps between looks at the focus and the fallback while the focus is not what parking measures against.
 constexpr std::uint64_t kLookEvery = 50;
 
@@ -151,12 +150,24 @@ void PhysicsParking::Park(PhysicsActor& a) {
     m_world.RemoveFromWorld(a);
     a.parked = true;
     MoveTo(m_world.active, m_world.parked, a);
+    // Its pose and those above it are watched: a move brings it back (CheckMoved).
+    for (SceneObject* o = a.object; o; o = o->Parent()) {
+        o->GetTransform().Watch();
+        a.watched.emplace_back(o);
+    }
     // A parked body's tree gets no per-frame calls either: nothing there can act on the body until it is back.
     if (a.kind == PhysicsActor::Kind::Body) m_world.engine.Updates().Hold(*a.object);
 }
 
+void PhysicsParking::Unwatch(PhysicsActor& a) {
+    for (auto& o : a.watched)
+        if (o) o->GetTransform().Unwatch();
+    a.watched.clear();
+}
+
 void PhysicsParking::Unpark(PhysicsActor& a) {
     a.parked = false;
+    Unwatch(a);
     if (a.kind == PhysicsActor::Kind::Body) m_world.engine.Updates().Release(*a.object);
     MoveTo(m_world.parked, m_world.active, a);
     m_world.AddToWorld(a);
@@ -230,12 +241,14 @@ void PhysicsParking::UpdateLists() {
 }
 
 void PhysicsParking::CheckMoved() {
+    // Parked entries whose Transform (or one above it) a component has moved come back; they are only looked
+    // through when a watched Transform has changed since the last look.
+    if (!Transform::WatchedChanged()) return;
+    Transform::ClearWatchedChanged();
     auto& parked = m_world.parked;
-    // Parked entries whose Transform a component may have moved are looked at a few per step.
-    size_t checks = std::min(parked.size(), kParkedChecksPerStep);
-    for (size_t n = 0; n < checks && !parked.empty(); ++n) {
-        m_parkedCheck = (m_parkedCheck + 1) % parked.size();
-        PhysicsActor& a = *parked[m_parkedCheck];
+    for (size_t i = parked.size(); i-- > 0;) {
+        if (i >= parked.size()) continue;
+        PhysicsActor& a = *parked[i];
         if (a.object->GetTransform().WorldChangeStamp() != a.stamp) Unpark(a);
     }
 }

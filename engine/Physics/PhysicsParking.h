@@ -3,8 +3,8 @@
 // (beyond the sleep distance, measured along the axis), bodies that fall further behind, and static colliders and
 // triggers behind every body still simulated, leave the Bullet world, so an endless road costs the same per step
 // however long it gets. They keep their pose, velocity and contacts, and come back when the focus comes within
-// 5 units of the distance again or slows below a parked body's speed, or within a few steps of their Transform
-// being moved.
+// 5 units of the distance again or slows below a parked body's speed, or at the next step after their Transform
+// (or one above it) is moved. A parked body's tree gets no per-frame calls meanwhile (UpdateLists.h).
 //
 // What parking measures against is handed over from outside: the focus, and a fallback for while there is no
 // focus to measure against; with neither, nothing is parked. Once the focus is measured against it stays so
@@ -32,6 +32,8 @@ struct PhysicsWorld;
 class PhysicsParking {
 public:
     explicit PhysicsParking(PhysicsWorld& world) : m_world(world) {}
+    // A parked entry that goes (its component left the world) stops watching the Transforms it watched.
+    void Forget(PhysicsActor& a) { Unwatch(a); }
 
     float sleepDistance = 60.f;  // how far behind the focus; 0 or less parks nothing
 
@@ -53,6 +55,7 @@ private:
     void UpdateReference(std::uint64_t step, double time);
     void UpdateLists();
     void CheckMoved();
+    void Unwatch(PhysicsActor& a);
     void Park(PhysicsActor& a);
     void Unpark(PhysicsActor& a);
     float Along(const btVector3& v) const { return m_axis.x * v.x() + m_axis.y * v.y() + m_axis.z * v.z(); }
@@ -73,7 +76,6 @@ private:
     double m_sampleTime = -1;
     float m_sampleAt = 0.f;
     float m_parkedBodyMax = -3.4e38f, m_parkedBodyMaxSpeed = -3.4e38f, m_parkedStaticMax = -3.4e38f;
-    std::size_t m_parkedCheck = 0;  // round-robin position for the parked entries' Transform checks
 };
 
 }  // namespace engine

@@ -83,7 +83,10 @@ PhysicsActor* PhysicsWorld::NewActor(PhysicsActor::Kind kind, SceneObject* objec
 
 void PhysicsWorld::DeleteActor(PhysicsActor* a) {
     RemoveFromWorld(*a);
-    if (a->parked && a->kind == PhysicsActor::Kind::Body) engine.Updates().Release(*a->object);
+    if (a->parked) {
+        parking.Forget(*a);
+        if (a->kind == PhysicsActor::Kind::Body) engine.Updates().Release(*a->object);
+    }
     std::erase(m_dirty, a);
     auto& list = a->parked ? parked : active;
     size_t slot = size_t(a->slot);

@@ -85,6 +85,7 @@ struct PhysicsActor {
     glm::vec3 movePosition{0.f};
     glm::quat moveOrientation{1.f, 0.f, 0.f, 0.f};
     std::vector<std::uint64_t> parkedPairs;  // contact pairs it was in when parked
+    std::vector<Ref<SceneObject>> watched;    // parked: it and the objects above it, whose Transforms it watches
 
     // The collider of a contact or ray hit on the given compound child; a lone box whatever the index.
     Collider* PartAt(int index) const {

@@ -786,6 +786,45 @@ TEST_F(PhysicsTest, BodiesCatchingUpFromBehindStayInTheSimulation) {
     EXPECT_EQ(probe->hits[0].tag, "Car");
 }
 
+// A parked body comes back at the next step when it, or an object above it, is moved; reparented, it watches its
+// new parents.
+TEST_F(PhysicsTest, ParkedBodiesComeBackWhenTheyOrTheObjectsAboveThemMove) {
+    Physics().SetSleepDistance(60.f);
+    SceneObject* focus = engine.CreateObject("Focus");
+    Physics().SetParkingFocus(focus);
+    SceneObject* piece = engine.CreateObject("Piece");
+    SceneObject* traffic = engine.CreateObject("Traffic", piece);
+    SceneObject* car = Box("Car", {0, 0, -100}, {1, 1, 1}, 1.f, "Car", traffic);
+    BodyOf(car)->useGravity = false;
+    auto parkedAgain = [&] {
+        Steps(60);
+        return BodyOf(car)->IsParked();
+    };
+    ASSERT_TRUE(parkedAgain());
+    struct Case {
+        const char* what;
+        std::function<void()> move;
+    } cases[] = {
+        {"the car", [&] { car->GetTransform().SetPosition({0, 0, -101}); }},
+        {"its parent", [&] { traffic->GetTransform().SetLocalPosition({0, 0, -1}); }},
+        {"the piece above", [&] { piece->GetTransform().SetLocalRotation(glm::quat(1, 0, 0, 0.001f)); }},
+        {"a new parent", [&] { car->SetParent(focus); }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(parkedAgain()) << c.what;
+        c.move();
+        Steps(1);
+        EXPECT_FALSE(BodyOf(car)->IsParked()) << c.what;
+    }
+    // Parked under its new parent (which follows the focus far ahead), it no longer watches the old ones.
+    car->SetParent(piece);
+    focus->GetTransform().SetPosition({0, 0, 100});
+    ASSERT_TRUE(parkedAgain());
+    traffic->GetTransform().SetLocalPosition({0, 0, -2});
+    Steps(1);
+    EXPECT_TRUE(BodyOf(car)->IsParked()) << "moving what is no longer above it";
+}
+
 // Resting bodies around a still focus, parked or not as the road's axis says; nothing without a focus.
 TEST_F(PhysicsTest, ParkingMeasuresAlongTheAxisItIsGiven) {
     Physics().SetSleepDistance(60.f);
