@@ -1,6 +1,9 @@
 #pragma once
 // Reference pool: recycles small, frequently created objects (event arguments, request payloads) so that
 // the hot paths allocate only while a pool warms up. One pool per concrete type; every call is thread-safe.
+// Each thread keeps released instances of its own and hands them out first (the last released first); threads
+// that release more than they acquire pass batches on to those that acquire more, so that producers on other
+// threads and the main thread consuming their events seldom wait for each other.
 #include <atomic>
 #include <cstdint>
 #include <string>
