@@ -2,7 +2,10 @@
 // Preferences store: typed key/value pairs (int, float, string) kept in one SQLite file under the data directory.
 //
 // Every Set/Delete/DeleteAll is committed before it returns, so a write that returned survives the process being
-// killed at any moment. A file that is not a usable store is moved aside with one error line and the game carries
+// killed at any moment (the store's write-ahead journal with synchronous=NORMAL: the journal is not flushed to
+// the disk per commit, so a power loss may take the last writes, never the store). A store opened with
+// Durability::PowerLoss flushes every commit (synchronous=FULL) and keeps them through a power loss too, at the
+// cost of a disk flush per write. A file that is not a usable store is moved aside with one error line and the game carries
 // on with an empty store; if no file can be created at all, the preferences live in memory for the session.
 // Used from the main thread only.
 #include <filesystem>
@@ -30,8 +33,11 @@ public:
         std::optional<Value> value;
     };
 
+    // What an acknowledged write survives.
+    enum class Durability { KilledProcess, PowerLoss };
+
     // Opens or creates the store, creating missing parent directories. Never throws for a bad or unwritable file.
-    explicit Preferences(std::filesystem::path file);
+    explicit Preferences(std::filesystem::path file, Durability durability = Durability::KilledProcess);
     ~Preferences();
     Preferences(const Preferences&) = delete;
     Preferences& operator=(const Preferences&) = delete;
