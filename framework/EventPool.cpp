@@ -71,10 +71,13 @@ void EventPool::Fire(void* sender, GameEventArgs* e) {
         engine::Log::Error("EventPool: cannot fire a null event");
         return;
     }
-    if (e->m_queued.exchange(true, std::memory_order_acq_rel)) {
+    // Owned by one firing thread at a time, so a plain look and mark do (two threads firing one event at once
+    // is beyond saving).
+    if (e->m_queued.load(std::memory_order_acquire)) {
         engine::Log::Error("EventPool: {} fired while it is queued already; it is delivered once", e->Name());
         return;
     }
+    e->m_queued.store(true, std::memory_order_relaxed);
     e->m_sender = sender;
     e->m_frame = m_frameCounter->load(std::memory_order_acquire);
     m_queue.Push(e);

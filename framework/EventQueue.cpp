@@ -88,7 +88,7 @@ EventQueue::Producer& EventQueue::ThreadProducer() {
 }
 
 void EventQueue::Push(GameEventArgs* e) {
-    e->m_ticket = m_tickets.fetch_add(1, std::memory_order_relaxed);
+    e->m_ticket = m_tickets.fetch_add(1, std::memory_order_release);
     Producer& p = ThreadProducer();
     Chunk* c = p.tail;
     int n = c->published.load(std::memory_order_relaxed);
@@ -141,24 +141,23 @@ void EventQueue::RefreshReaders() {
     for (auto& p : m_producers) m_readers.push_back(p.get());
     m_readersVersion = m_producersVersion.load(std::memory_order_acquire);
     m_runs.resize(m_readers.size());
-    m_seen.resize(m_readers.size());
     m_at.resize(m_readers.size());
 }
 
 void EventQueue::TakeDue(std::uint64_t now, std::vector<GameEventArgs*>& batch) {
+    TakeBelow(now, m_tickets.load(std::memory_order_acquire), batch);
+}
+
+void EventQueue::TakeBelow(std::uint64_t now, std::uint64_t tickets, std::vector<GameEventArgs*>& batch) {
+    // Every event with a ticket below `tickets` had its ticket before the count was read, and whatever was fired
+    // before such an event began is published by now (the ticket count's release and acquire see to it); events
+    // with later tickets may be taken out too, but wait, as they may have been fired after an event still on its
+    // way in.
     RefreshReaders();
     for (auto& run : m_runs) run.clear();
-    // Looks again while a look brings something due: what was fired before it began is published by the next.
+    Collect();
     bool any = false;
-    for (;;) {
-        for (std::size_t k = 0; k < m_runs.size(); ++k) m_seen[k] = m_runs[k].size();
-        Collect();
-        bool due = false;
-        for (std::size_t k = 0; k < m_runs.size(); ++k)
-            for (std::size_t i = m_seen[k]; i < m_runs[k].size() && !due; ++i) due = m_runs[k][i]->m_frame < now;
-        for (std::size_t k = 0; k < m_runs.size() && !any; ++k) any = !m_runs[k].empty();
-        if (!due) break;
-    }
+    for (std::size_t k = 0; k < m_runs.size() && !any; ++k) any = !m_runs[k].empty();
     if (!any && m_taken.empty()) return;
     // Merged by ticket: what was taken out before, and each thread's run (each in firing order already).
     m_merged.clear();
@@ -183,12 +182,14 @@ void EventQueue::TakeDue(std::uint64_t now, std::vector<GameEventArgs*>& batch) 
         m_merged.push_back(next);
     }
     std::size_t n = 0;
-    while (n < m_merged.size() && m_merged[n]->m_frame < now) ++n;
+    while (n < m_merged.size() && m_merged[n]->m_frame < now && m_merged[n]->m_ticket < tickets) ++n;
     batch.insert(batch.end(), m_merged.begin(), m_merged.begin() + std::ptrdiff_t(n));
     m_taken.assign(m_merged.begin() + std::ptrdiff_t(n), m_merged.end());
 }
 
-void EventQueue::TakeAll(std::vector<GameEventArgs*>& batch) { TakeDue(std::numeric_limits<std::uint64_t>::max(), batch); }
+void EventQueue::TakeAll(std::vector<GameEventArgs*>& batch) {
+    TakeBelow(std::numeric_limits<std::uint64_t>::max(), std::numeric_limits<std::uint64_t>::max(), batch);
+}
 
 std::size_t EventQueue::Count() const {
     std::lock_guard lock(const_cast<std::mutex&>(m_producersMutex));

@@ -4,11 +4,11 @@
 //
 // Every thread that fires into the queue gets a buffer of its own, chunks of slots it fills and publishes one by
 // one, which only the main thread reads; so threads firing at once touch no memory in common but the ticket
-// counter, one atomic add per event, whose tickets give the firing order across threads. The main thread takes
-// out of every buffer what is published, and looks again while a look brings something due: an event whose firing
-// ended before another's began (on whatever threads) has the smaller ticket and is published by the look after the
-// one that found the later event, so it comes first. Events fired at the same moment on different threads come in
-// either order. The buffer of a thread that has ended goes once it is empty.
+// counter, one atomic add per event, whose tickets give the firing order across threads. The main thread reads
+// the ticket count, takes out of every buffer what is published and delivers, by ticket, what was ticketed before
+// the count it read: an event whose firing ended before another's began (on whatever threads) has the smaller
+// ticket and is published by then, so it comes first. Events fired at the same moment on different threads come
+// in either order. The buffer of a thread that has ended goes once it is empty.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +46,8 @@ private:
     void RefreshReaders();
     // Takes out of every buffer what is published, onto each buffer's run.
     void Collect();
+    // TakeDue, of the events ticketed below `tickets`.
+    void TakeBelow(std::uint64_t now, std::uint64_t tickets, std::vector<GameEventArgs*>& batch);
 
     const std::uint64_t m_id;  // told apart from a later queue at the same address
     alignas(64) std::atomic<std::uint64_t> m_tickets{0};
@@ -57,7 +59,7 @@ private:
     std::vector<Producer*> m_readers;
     std::uint64_t m_readersVersion = 0;
     std::vector<std::vector<GameEventArgs*>> m_runs;
-    std::vector<std::size_t> m_seen, m_at;
+    std::vector<std::size_t> m_at;
     std::vector<GameEventArgs*> m_taken, m_merged;
 };
 

@@ -7,7 +7,6 @@
 #include <memory>
 #include <atomic>
 #include <mutex>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -32,30 +31,24 @@ constexpr std::size_t kBatch = 64;
 
 struct Collection;
 
-// A lock that is almost never waited for: a thread's own cache, which only Info, ClearAll and the thread's end
-// look into from elsewhere.
-class SpinLock {
-public:
-    void lock() {
-        while (m_held.exchange(true, std::memory_order_acquire))
-            while (m_held.load(std::memory_order_relaxed)) std::this_thread::yield();
-    }
-    void unlock() { m_held.store(false, std::memory_order_release); }
-
-private:
-    std::atomic<bool> m_held{false};
-};
-
-// One thread's instances of one type, and its share of the counters. Its owner locks it for every call.
+// One thread's instances of one type, and its share of the counters. Only its owner touches the instances; the
+// counters are written by the owner alone and read by Info from anywhere; ClearAll from another thread asks the
+// owner to free its instances at its next call.
 struct ThreadCache {
     explicit ThreadCache(Collection& c) : collection(c) {}
     Collection& collection;
-    SpinLock mutex;
     std::vector<IReference*> unused;
-    std::uint64_t acquires = 0;
-    std::uint64_t releases = 0;
-    std::uint64_t inUseReleases = 0;  // releases of instances handed out by Acquire
+    std::atomic<std::uint64_t> acquires{0};
+    std::atomic<std::uint64_t> releases{0};
+    std::atomic<std::uint64_t> inUseReleases{0};  // releases of instances handed out by Acquire
+    std::atomic<std::size_t> unusedCount{0};
+    std::atomic<bool> clearRequested{false};
 };
+
+// A counter written by one thread only: no locked instruction needed.
+void Bump(std::atomic<std::uint64_t>& counter, std::int64_t by = 1) {
+    counter.store(counter.load(std::memory_order_relaxed) + std::uint64_t(by), std::memory_order_relaxed);
+}
 
 // The pool of one concrete type. Collections live until the process ends, so instances and the Acquire fast
 // path may keep plain pointers to them.
@@ -94,14 +87,20 @@ class ThreadCaches {
 public:
     ~ThreadCaches() {
         for (auto& [collection, cache] : m_caches) {
-            std::lock_guard lock(collection->mutex);
-            std::lock_guard own(cache->mutex);
-            collection->unused.insert(collection->unused.end(), cache->unused.begin(), cache->unused.end());
-            collection->acquires += cache->acquires;
-            collection->releases += cache->releases;
-            collection->inUseReleases += cache->inUseReleases;
-            std::erase(collection->caches, cache);
+            std::vector<IReference*> doomed;
+            {
+                std::lock_guard lock(collection->mutex);
+                if (cache->clearRequested.load(std::memory_order_acquire))
+                    doomed.swap(cache->unused);
+                else
+                    collection->unused.insert(collection->unused.end(), cache->unused.begin(), cache->unused.end());
+                collection->acquires += cache->acquires.load(std::memory_order_relaxed);
+                collection->releases += cache->releases.load(std::memory_order_relaxed);
+                collection->inUseReleases += cache->inUseReleases.load(std::memory_order_relaxed);
+                std::erase(collection->caches, cache);
+            }
             delete cache;
+            for (IReference* reference : doomed) delete reference;
         }
     }
     ThreadCache& For(Collection* collection) {
@@ -116,15 +115,30 @@ public:
         m_caches.emplace_back(collection, cache);
         return *(m_last = cache);
     }
+    bool Owns(const ThreadCache* cache) const {
+        for (auto& [c, mine] : m_caches)
+            if (mine == cache) return true;
+        return false;
+    }
 
 private:
     std::vector<std::pair<Collection*, ThreadCache*>> m_caches;
     ThreadCache* m_last = nullptr;
 };
 
+thread_local ThreadCaches t_caches;
+
+// The calling thread's cache of the collection, with what ClearAll asked of it done.
 ThreadCache& CacheFor(Collection* collection) {
-    thread_local ThreadCaches caches;
-    return caches.For(collection);
+    ThreadCache& cache = t_caches.For(collection);
+    if (cache.clearRequested.load(std::memory_order_relaxed)) {
+        cache.clearRequested.store(false, std::memory_order_relaxed);
+        std::vector<IReference*> doomed;
+        doomed.swap(cache.unused);
+        cache.unusedCount.store(0, std::memory_order_relaxed);
+        for (IReference* reference : doomed) delete reference;
+    }
+    return cache;
 }
 
 }  // namespace
@@ -136,30 +150,19 @@ void* ReferencePool::CollectionFor(std::type_index type) { return Find(type); }
 IReference* ReferencePool::TakeUnused(void* collection) {
     auto* c = static_cast<Collection*>(collection);
     ThreadCache& cache = CacheFor(c);
-    {
-        std::lock_guard own(cache.mutex);
-        ++cache.acquires;
-        if (!cache.unused.empty()) {
-            IReference* reference = cache.unused.back();
-            cache.unused.pop_back();
-            reference->m_poolState.store(IReference::InUse, std::memory_order_relaxed);
-            return reference;
-        }
-    }
-    // A batch from the shared list; the newest of it is handed out, the rest kept for the next calls.
-    std::vector<IReference*> batch;
-    {
+    Bump(cache.acquires);
+    if (cache.unused.empty()) {
+        // A batch from the shared list; the newest of it is handed out first.
         std::lock_guard lock(c->mutex);
         const std::size_t take = std::min(kBatch, c->unused.size());
-        batch.assign(c->unused.end() - std::ptrdiff_t(take), c->unused.end());
+        cache.unused.assign(c->unused.end() - std::ptrdiff_t(take), c->unused.end());
         c->unused.resize(c->unused.size() - take);
     }
-    if (batch.empty()) return nullptr;
-    IReference* reference = batch.back();
-    batch.pop_back();
+    if (cache.unused.empty()) return nullptr;
+    IReference* reference = cache.unused.back();
+    cache.unused.pop_back();
+    cache.unusedCount.store(cache.unused.size(), std::memory_order_relaxed);
     reference->m_poolState.store(IReference::InUse, std::memory_order_relaxed);
-    std::lock_guard own(cache.mutex);
-    cache.unused.insert(cache.unused.begin(), batch.begin(), batch.end());
     return reference;
 }
 
@@ -168,11 +171,7 @@ void ReferencePool::Adopt(void* collection, IReference* created) {
     created->m_poolState.store(IReference::InUse, std::memory_order_relaxed);
 }
 
-void ReferencePool::Forfeit(void* collection) {
-    ThreadCache& cache = CacheFor(static_cast<Collection*>(collection));
-    std::lock_guard own(cache.mutex);
-    --cache.acquires;
-}
+void ReferencePool::Forfeit(void* collection) { Bump(CacheFor(static_cast<Collection*>(collection)).acquires, -1); }
 
 void ReferencePool::Release(IReference* reference) {
     if (!reference) {
@@ -192,19 +191,16 @@ void ReferencePool::Release(IReference* reference) {
     reference->Clear();
     reference->m_collection = c;
     ThreadCache& cache = CacheFor(c);
-    std::vector<IReference*> batch;
-    {
-        std::lock_guard own(cache.mutex);
-        ++cache.releases;
-        if (state == IReference::InUse) ++cache.inUseReleases;
-        cache.unused.push_back(reference);
-        if (cache.unused.size() < 2 * kBatch) return;
+    Bump(cache.releases);
+    if (state == IReference::InUse) Bump(cache.inUseReleases);
+    cache.unused.push_back(reference);
+    if (cache.unused.size() >= 2 * kBatch) {
         // The oldest batch goes to the shared list, for threads that acquire more than they release.
-        batch.assign(cache.unused.begin(), cache.unused.begin() + std::ptrdiff_t(kBatch));
+        std::lock_guard lock(c->mutex);
+        c->unused.insert(c->unused.end(), cache.unused.begin(), cache.unused.begin() + std::ptrdiff_t(kBatch));
         cache.unused.erase(cache.unused.begin(), cache.unused.begin() + std::ptrdiff_t(kBatch));
     }
-    std::lock_guard lock(c->mutex);
-    c->unused.insert(c->unused.end(), batch.begin(), batch.end());
+    cache.unusedCount.store(cache.unused.size(), std::memory_order_relaxed);
 }
 
 ReferencePoolInfo ReferencePool::InfoOf(std::type_index type) {
@@ -217,11 +213,10 @@ ReferencePoolInfo ReferencePool::InfoOf(std::type_index type) {
     info.acquireCount = c->acquires;
     info.releaseCount = c->releases;
     for (ThreadCache* cache : c->caches) {
-        std::lock_guard own(cache->mutex);
-        info.unusedCount += cache->unused.size();
-        info.acquireCount += cache->acquires;
-        info.releaseCount += cache->releases;
-        inUseReleases += cache->inUseReleases;
+        info.unusedCount += cache->unusedCount.load(std::memory_order_relaxed);
+        info.acquireCount += cache->acquires.load(std::memory_order_relaxed);
+        info.releaseCount += cache->releases.load(std::memory_order_relaxed);
+        inUseReleases += cache->inUseReleases.load(std::memory_order_relaxed);
     }
     info.usingCount = info.acquireCount > inUseReleases ? std::size_t(info.acquireCount - inUseReleases) : 0;
     return info;
@@ -237,9 +232,14 @@ void ReferencePool::ClearAll() {
             doomed.insert(doomed.end(), c->unused.begin(), c->unused.end());
             c->unused.clear();
             for (ThreadCache* cache : c->caches) {
-                std::lock_guard own(cache->mutex);
-                doomed.insert(doomed.end(), cache->unused.begin(), cache->unused.end());
-                cache->unused.clear();
+                if (t_caches.Owns(cache)) {
+                    doomed.insert(doomed.end(), cache->unused.begin(), cache->unused.end());
+                    cache->unused.clear();
+                    cache->unusedCount.store(0, std::memory_order_relaxed);
+                } else {
+                    // Another thread's: it frees them itself at its next call (or when it ends).
+                    cache->clearRequested.store(true, std::memory_order_release);
+                }
             }
         }
     }

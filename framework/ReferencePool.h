@@ -76,8 +76,9 @@ public:
     }
     static ReferencePoolInfo InfoOf(std::type_index type);
 
-    // Frees every pooled (unused) instance of every type. Instances in use stay valid and may still be
-    // released afterwards; the acquire and release counters keep counting.
+    // Frees every pooled (unused) instance of every type: those kept by the calling thread and shared at once,
+    // those another thread keeps at that thread's next call (or its end). Instances in use stay valid and may
+    // still be released afterwards; the acquire and release counters keep counting.
     static void ClearAll();
 
 private:
