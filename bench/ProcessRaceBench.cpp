@@ -3,6 +3,8 @@
 // and the wind-down. BM_ProcessTenMinuteRace/D races at difficulty D: 1 runs the whole ten minutes (a race at
 // difficulty 1 lasts about 23), 2 ends by itself after about nine and a half. The reported time is the wall time of
 // the process; cpu_s its user and system time, peak_rss_mb its largest resident set (the kernel's count).
+// BM_ProcessFirstRaceFrame is `velora --headless --scene Level1 --frames 1` from exec to exit: start-up, the race
+// scene loaded, its first frame and the wind-down (medians of 20 runs).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -69,5 +71,21 @@ void BM_ProcessTenMinuteRace(benchmark::State& state) {
     state.counters["peak_rss_mb"] = run.peakMB;
 }
 BENCHMARK(BM_ProcessTenMinuteRace)->Arg(1)->Arg(2)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_ProcessFirstRaceFrame(benchmark::State& state) {
+    ProcessRun run;
+    for (auto _ : state) {
+        bench::TempFolder data("velora-bench-first-frame");
+        run = RunVelora({"--headless", "--scene", "Level1", "--frames", "1", "--data-dir", data.path.string()});
+        if (!run.ok) {
+            state.SkipWithError("the run failed");
+            return;
+        }
+        state.SetIterationTime(run.wall);
+    }
+    state.counters["peak_rss_mb"] = run.peakMB;
+}
+BENCHMARK(BM_ProcessFirstRaceFrame)->Iterations(1)->Repetitions(20)->ReportAggregatesOnly(true)->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
