@@ -252,7 +252,7 @@ int RunGame(const RunnerOptions& options, FrontEnd* frontEnd) {
         std::filesystem::create_directories(options.dataDir, ec);
 
         VeloraGame::RegisterApplicationTypes();
-        engine::Engine engine({AssetsDir(), options.dataDir, {ConfigDir(), AssetsDir()}, PackageFile()});
+        engine::Engine engine({AssetsDir(), options.dataDir, {ConfigDir(), AssetsDir()}, PackageFile(), options.debugKeys});
         engine.SetPhysics(std::make_unique<engine::BulletPhysics>(engine));
         TracePreferences(engine);
         WritePreferences(engine, options.prefs);

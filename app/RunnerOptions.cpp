@@ -71,6 +71,7 @@ RunnerOptions ParseOptions(const std::vector<std::string>& args) {
         else if (flag == "--screenshot") o.screenshotFile = value();
         else if (flag == "--at") o.screenshotAt = ParseNumber(flag, value(), false);
         else if (flag == "--autopilot") o.autopilot = true;
+        else if (flag == "--debug-keys") o.debugKeys = true;
         else if (flag == "--host-jvm") o.hostJvmClassPath = value();
         else if (flag == "--host-class") o.hostClass = value();
         else if (flag == "--host-jvm-option") o.hostJvmOptions.push_back(value());
