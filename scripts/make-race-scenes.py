@@ -132,7 +132,6 @@ def scene(name, level):
         {"name": "Directional Light", "rotation": [50, -30, 0],
          "components": [{"type": "engine.Light", "fields": {"color": level["light"], "intensity": 1.0}}]},
         {"name": "RoadManager", "components": [{"type": "RoadManager"}]},
-        {"name": "SettingsLoader", "components": [{"type": "SettingsLoader", "fields": {"musicPrefab": {"template": MUSIC}}}]},
         {"template": level["road"], "position": [0, 0, 0]},
         {"name": "SpawnPoint", "position": [1.75, 0.3, 2],
          "components": [{"type": "SpawnPoint", "fields": {"cars": [{"template": p} for p in CARS["cars"]]}}]},
@@ -151,6 +150,8 @@ def scene(name, level):
                 "nitroBurst": {"ref": "InputSystem"},
                 "boostUpgrade": CARS["boostUpgrade"]}}]},
         canvas(),
+        # Last, so that it starts after the camera's shake: the captured screen proportions are the camera's aspect.
+        {"name": "SettingsLoader", "components": [{"type": "SettingsLoader", "fields": {"musicPrefab": {"template": MUSIC}}}]},
     ]}
 
 
