@@ -188,18 +188,28 @@ bool LoadFirstScene(engine::Engine& engine, const RunnerOptions& options, int& e
 // The frames until the engine is asked to quit: the script's actions and the autopilot at the start of each
 // frame, the --frames and --seconds limits checked before it. Answers the exit code.
 int RunFrames(engine::Engine& engine, const RunnerOptions& options, FrontEnd* frontEnd,
-              const std::vector<ScriptAction>& script) {
+              std::vector<ScriptAction> script) {
     int exitCode = 0;
-    size_t next = 0;
+    ScriptPlayer player(std::move(script));
     std::optional<RaceAutopilot> autopilot;
     if (options.autopilot) autopilot.emplace(engine);
+    int reported = 0;  // the last race whose summary line is out
+    auto report = [&] {
+        const std::string summary = autopilot->Summary();
+        std::fprintf(stdout, "%s\n", summary.c_str());
+        std::fflush(stdout);
+        reported = autopilot->Race();
+    };
     engine.SetFrameStartHook([&] {
         if (frontEnd) frontEnd->FrameStart();
-        const double now = engine.GetTime().RealtimeSinceStartup() + 1e-9;
-        while (next < script.size() && script[next].at <= now) PerformScriptAction(engine, script[next++]);
+        player.Advance(engine, engine.GetTime().RealtimeSinceStartup() + 1e-9);
         if (autopilot) {
             autopilot->Drive();
-            if (autopilot->Finished()) engine.Quit("autopilot");
+            // One line per finished race; the run ends with it unless the script has more to do.
+            if (autopilot->Finished()) {
+                if (reported != autopilot->Race()) report();
+                if (player.Done()) engine.Quit("autopilot");
+            }
         }
     });
     const double simulated = 1.0 / options.fps;
@@ -222,11 +232,8 @@ int RunFrames(engine::Engine& engine, const RunnerOptions& options, FrontEnd* fr
         }
     }
     engine.SetFrameStartHook(nullptr);
-    if (autopilot) {
-        const std::string summary = autopilot->Summary();
-        std::fprintf(stdout, "%s\n", summary.c_str());
-        std::fflush(stdout);
-    }
+    // A race still going (or none at all): its line as it stands.
+    if (autopilot && (reported != autopilot->Race() || autopilot->Race() == 0)) report();
     return exitCode;
 }
 
@@ -268,7 +275,7 @@ int RunGame(const RunnerOptions& options, FrontEnd* frontEnd) {
         }
         // A host that could not be set up has its error line in the log already.
         if (exitCode == 0 && LoadFirstScene(engine, options, exitCode, usage))
-            exitCode = RunFrames(engine, options, frontEnd, script);
+            exitCode = RunFrames(engine, options, frontEnd, std::move(script));
         if (frontEnd) frontEnd->Detach();
     }
     if (!usage.empty()) throw UsageError(usage);

@@ -187,6 +187,7 @@ TEST(RunnerTest, BadInputIsRefusedWithAMessage) {
         {"message with two strings", {"--script", "{script}"}, "\n{\"at\": 1, \"message\": [\"Corvane\", \"OnLogin\"]}\n",
          {"script.jsonl:2", "\"message\"", "three strings"}},
         {"click without a path", {"--script", "{script}"}, "{\"at\": 1, \"click\": 3}\n", {"script.jsonl:1", "\"click\"", "path"}},
+        {"wait without a path", {"--script", "{script}"}, "{\"at\": 1, \"wait\": \"\"}\n", {"script.jsonl:1", "\"wait\"", "path"}},
         {"scene that does not exist", {"--scene", "Nowhere"}, nullptr, {"--scene", "Nowhere", "build list"}},
     };
     for (const Case& c : cases) {
