@@ -25,8 +25,8 @@ MUSIC = "Music/LevelMusic"
 
 # The levels in level index order: the scene each loads, its name on the card and the card's colours.
 LEVELS = [
-    {"scene": "Level1", "name": "城市", "sub": "车流密集的市区大道", "sky": [0.45, 0.62, 0.82, 1]},
-    {"scene": "Level2", "name": "海岸", "sub": "夕阳下的滨海公路", "sky": [0.95, 0.66, 0.42, 1]},
+    {"scene": "Level1", "name": "城市", "sub": "车流密集的市区大道", "sky": [0.45, 0.62, 0.82, 1], "view": "city"},
+    {"scene": "Level2", "name": "海岸", "sub": "夕阳下的滨海公路", "sky": [0.95, 0.66, 0.42, 1], "view": "coast"},
 ]
 
 # The difficulties 0 … 3 as the race plays them: coins per wrecked car are the difficulty times 10, health counts
@@ -69,9 +69,9 @@ def video_icon(pos):
 
 
 def free_coin_button(name, pos, anchor, calls):
-    return image(name, [0.2, 0.68, 0.32, 1], anchor, pos, (230, 52), children=[
-        video_icon((28, 0)),
-        text("Text", "免费金币 +1000", (0.5, 0.5), (18, 0), (190, 52), 24)],
+    return image(name, [0.2, 0.68, 0.32, 1], anchor, pos, (250, 52), children=[
+        video_icon((24, 0)),
+        text("Text", "免费金币 +1000", (0.5, 0.5), (12, 0), (200, 52), 24)],
         extra=[{"type": "UI.Button", "fields": {"onClick": calls}}])
 
 
@@ -82,7 +82,7 @@ def top_bar():
             image("CoinIcon", GOLD, (0, 0.5), (28, 0), (34, 34), raycast=False,
                   children=[text("Mark", "$", (0.5, 0.5), (0, 0), (34, 34), 24, color=[0.35, 0.22, 0.0, 1])]),
             text("TotalCoins", "0", (0, 0.5), (130, 0), (150, 52), 30, "MiddleLeft", GOLD)]),
-        free_coin_button("FreeCoinButton", (555, 0), (0, 0.5), [call(C, "GetFreeCoin")]),
+        free_coin_button("FreeCoinButton", (565, 0), (0, 0.5), [call(C, "GetFreeCoin")]),
         button("SettingsButton", "设置", C, "ToggleObject", (1, 0.5), (-345, 0), (120, 52), GREY,
                args=[f"{C}/SettingsPanel"]),
         button("ServiceButton", "服务", C, "ToggleObject", (1, 0.5), (-210, 0), (120, 52), GREY,
@@ -132,7 +132,8 @@ def lock_icon():
 def car_menu():
     panel = image("UpgradePanel", PANEL, (0, 0.5), (205, -30), (370, 450), children=[
         text("Title", "车辆升级", (0.5, 1), (0, -34), (340, 44), 30, color=GOLD),
-    ] + [upgrade_row(i, *u) for i, u in enumerate(UPGRADES)])
+    ] + [upgrade_row(i, *u) for i, u in enumerate(UPGRADES)] + [
+        text("Note", "升级只对当前车辆有效", (0.5, 0), (0, 30), (340, 30), 20, color=[0.75, 0.77, 0.83, 1])])
     return group("CarMenu", full=True, children=[
         panel,
         button("PrevButton", "◀", C, "PrevCar", (0.5, 0.5), (-200, 20), (70, 120), [0, 0, 0, 0.45], font=44),
@@ -151,10 +152,25 @@ def menu_page(name, title, children, back_calls):
     ])
 
 
+def skyline(kind):
+    """The view on a level's card: a city's towers, or the sea with an island and the low sun."""
+    if kind == "city":
+        towers = [(20, 60), (62, 88), (100, 48), (140, 76), (186, 96), (228, 56), (268, 82), (312, 64), (350, 44)]
+        return [image(f"Tower{i}", [0.16, 0.2, 0.3, 1], (0, 0), (x, h / 2), (34, h), raycast=False)
+                for i, (x, h) in enumerate(towers)]
+    return [
+        image("Sun", [1.0, 0.88, 0.5, 1], (0, 0), (270, 46), (46, 46), raycast=False),
+        image("Island", [0.42, 0.3, 0.3, 1], (0, 0), (90, 34), (120, 20), raycast=False),
+        image("Sea", [0.2, 0.45, 0.65, 1], (0.5, 0), (0, 14), (370, 28), raycast=False, children=[
+            image(f"Wave{i}", [0.6, 0.8, 0.9, 1], (0, 0.5), (34 + 75 * i, 2 * (i % 2)), (32, 3), raycast=False)
+            for i in range(5)]),
+    ]
+
+
 def level_card(index, level):
     x = -220 + 440 * index
     return image(f"Level{index + 1}", [0.12, 0.13, 0.17, 1], (0.5, 0.5), (x, -10), (390, 280), children=[
-        image("Sky", level["sky"], (0.5, 1), (0, -60), (370, 110), raycast=False),
+        image("Sky", level["sky"], (0.5, 1), (0, -60), (370, 110), raycast=False, children=skyline(level["view"])),
         image("Road", [0.23, 0.24, 0.26, 1], (0.5, 1), (0, -132), (370, 34), raycast=False, children=[
             image("Line", [0.95, 0.95, 0.9, 1], (0.5, 0.5), (0, 0), (300, 4), raycast=False)]),
         text("Name", level["name"], (0.5, 0), (0, 98), (370, 44), 36),
