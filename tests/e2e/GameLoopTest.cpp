@@ -1,7 +1,7 @@
-// The whole game loop through the real binary, from an empty data folder: the garage (coins from the debug key,
-// a car bought, an upgrade bought, the car chosen), the level and the difficulty, the autopilot's race to its
-// finish, Exit on the finish panel back to the garage; then what prefs.db holds, and a second run that starts
-// from it.
+// The whole game loop through the real binary, from an empty data folder, as scripts/garage-loop.jsonl plays it:
+// the garage (coins from the debug key, a car bought, an upgrade bought, the car chosen), the level and the
+// difficulty, the autopilot's race to its finish, Exit on the finish panel back to the garage; then what prefs.db
+// holds, and a second run that starts from it.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -53,22 +53,12 @@ std::vector<std::string> Scenes(const fs::path& trace) {
 TEST(GameLoopTest, GarageToRaceAndBackKeepsEverythingForTheNextRun) {
     TempDir dir;
     const fs::path data = dir / "data";
-    WriteFile(dir / "loop.jsonl",
-              "{\"at\": 0.5, \"key\": \"E\", \"down\": true}\n"
-              "{\"at\": 0.6, \"key\": \"E\", \"down\": false}\n"
-              "{\"at\": 1.0, \"click\": \"Canvas/CarMenu/NextButton\"}\n"
-              "{\"at\": 1.5, \"click\": \"Canvas/CarMenu/LockIcon/BuyButton\"}\n"
-              "{\"at\": 2.0, \"click\": \"Canvas/CarMenu/UpgradePanel/HealthRow/Buy\"}\n"
-              "{\"at\": 2.5, \"click\": \"Canvas/CarMenu/SelectButton\"}\n"
-              "{\"at\": 3.0, \"click\": \"Canvas/LevelMenu/Level2\"}\n"
-              "{\"at\": 3.5, \"click\": \"Canvas/DifficultyMenu/Difficulty3\"}\n"
-              // The race is the autopilot's; the script goes on once the finish panel is up.
-              "{\"at\": 4.0, \"wait\": \"Canvas/FinishPanel/ExitButton\"}\n"
-              "{\"at\": 1.0, \"click\": \"Canvas/FinishPanel/ExitButton\"}\n"
-              "{\"at\": 0.0, \"wait\": \"Canvas/CarMenu/SelectButton\"}\n"
-              "{\"at\": 1.0, \"quit\": true}\n");
+    // The loop that scripts/play runs without a display: the debug key's coins, the second car bought and its
+    // first health level, the car chosen, the second level at the hardest difficulty; the race is the autopilot's,
+    // and the script goes on once the finish panel is up: Exit, and the garage again.
+    const std::string script = VELORA_SOURCE_DIR "/scripts/garage-loop.jsonl";
     RunResult run = RunVelora({"--headless", "--data-dir", data.string(), "--scene", "Garage", "--debug-keys", "--autopilot",
-                               "--script", (dir / "loop.jsonl").string(), "--trace", (dir / "loop.trace").string(),
+                               "--script", script, "--trace", (dir / "loop.trace").string(),
                                "--seconds", "900"},
                               dir);
     ASSERT_EQ(run.Code(), 0) << run.Describe();
