@@ -290,6 +290,22 @@ TEST_F(FreeCoinTest, TheFreeCoinButtonAsksForTheVideoAndNothingIsPaidAfterLeavin
     }
 }
 
+// The service panel's buttons reach the host through the ad component; a host that does not allow the more-games
+// page (the substitute host answers no) hides its button.
+TEST(GarageTest, TheServicePanelReachesTheHost) {
+    GarageWorld w({.root = true});
+    w.Load("Garage");
+    ASSERT_TRUE(w.Click("Canvas/TopBar/ServiceButton"));
+    w.Run(1);
+    ASSERT_TRUE(w.Shown("Canvas/ServicePanel"));
+    EXPECT_FALSE(w.Shown("Canvas/ServicePanel/MoreButton"));
+    EXPECT_NE(std::find(w.hostCalls.begin(), w.hostCalls.end(), "MoreWonderfulAllowed"), w.hostCalls.end());
+    w.hostCalls.clear();
+    ASSERT_TRUE(w.Click("Canvas/ServicePanel/ConnectButton"));
+    ASSERT_TRUE(w.Click("Canvas/ServicePanel/PolicyButton"));
+    EXPECT_EQ(w.hostCalls, (std::vector<std::string>{"ShowContact", "PrivacyPolicy"}));
+}
+
 TEST(GarageTest, DebugKeysActOnlyInADevelopersRun) {
     for (bool flag : {false, true}) {
         SCOPED_TRACE(flag ? "--debug-keys" : "a player's run");
