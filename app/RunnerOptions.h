@@ -39,6 +39,8 @@ struct RunnerOptions {
     std::string screenshotFile;    // a windowed run that writes the frame drawn at screenshotAt and exits
     std::optional<double> screenshotAt;
     bool autopilot = false;        // drive the race and end the run when it is finished
+    std::optional<float> webTimeout;  // the web request queue's time-out in seconds, in place of the scene's
+    bool realtime = false;         // a headless run paced to the wall clock (for runs against a server)
     // A Java host inside the process: the class path of the JVM, the host class it creates, further JVM options.
     std::string hostJvmClassPath;
     std::string hostClass;
