@@ -214,6 +214,11 @@ DevServer::DevServer(DevServerOptions options) : m_options(options), m_impl(std:
     httplib::Server& s = m_impl->server;
     s.new_task_queue = [] { return new ConnectionThreads(); };
     s.set_tcp_nodelay(true);
+    // httplib's default adds SO_REUSEPORT, with which a second server on a taken port starts and shares it.
+    s.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     // An idle kept-alive connection holds its thread this long, and stopping waits for it.
     s.set_keep_alive_timeout(1);
     s.set_payload_max_length(16u << 20);
