@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -181,29 +182,47 @@ struct HttpServer : httplib::Server {
 struct DevServer::Impl {
     HttpServer server;
     Clock::time_point started = Clock::now();
+    // Readable once the server stops: every hang and delay waits on it, so they sleep without waking up to look.
+    int stopPipe[2] = {-1, -1};
+
+    Impl() {
+        if (::pipe2(stopPipe, O_CLOEXEC) != 0) stopPipe[0] = stopPipe[1] = -1;
+    }
+    ~Impl() {
+        for (int fd : stopPipe)
+            if (fd >= 0) ::close(fd);
+    }
+    void SignalStop() {
+        if (stopPipe[1] >= 0) {
+            const char c = 1;
+            [[maybe_unused]] ssize_t n = ::write(stopPipe[1], &c, 1);
+        }
+    }
+    int MsLeft(Clock::time_point until) const {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        return static_cast<int>(std::clamp<long long>(left, 0, 1000));
+    }
 
     // Sleeps ms milliseconds, or less when the server stops.
-    static void Sleep(const std::atomic<bool>& stopping, double ms) {
+    void Sleep(double ms) const {
         const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms));
-        while (!stopping && Clock::now() < until)
-            std::this_thread::sleep_for(std::min<Clock::duration>(std::chrono::milliseconds(kPollMs), until - Clock::now()));
+        for (int left = MsLeft(until); left > 0; left = MsLeft(until)) {
+            pollfd p{stopPipe[0], POLLIN, 0};
+            if (::poll(&p, 1, left) != 0) return;
+        }
     }
 
     // Holds the connection until the client closes it, the time is up or the server stops.
-    static void Hang(const std::atomic<bool>& stopping, int fd, double seconds) {
+    void Hang(int fd, double seconds) const {
         const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-        while (!stopping && Clock::now() < until) {
-            if (fd < 0) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
-                continue;
-            }
-            pollfd p{fd, POLLIN | POLLRDHUP, 0};
-            const int n = poll(&p, 1, kPollMs);
-            if (n < 0) return;
+        for (int left = MsLeft(until); left > 0; left = MsLeft(until)) {
+            pollfd p[2] = {{stopPipe[0], POLLIN, 0}, {fd, POLLIN | POLLRDHUP, 0}};
+            const int n = ::poll(p, fd >= 0 ? 2 : 1, left);
+            if (n < 0 || p[0].revents) return;
             if (n == 0) continue;
-            if (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) return;
+            if (p[1].revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) return;
             char c;
-            if (recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT) == 0) return;
+            if (::recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT) == 0) return;
             // The client sent more than its request; do not spin on it.
             std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
         }
@@ -279,10 +298,9 @@ DevServer::DevServer(DevServerOptions options) : m_options(options), m_impl(std:
             m_options.log->Write(line);
         }
 
-        if (fault.delayMs > 0) Impl::Sleep(m_stopping, fault.delayMs);
+        if (fault.delayMs > 0) m_impl->Sleep(fault.delayMs);
         if (fault.mode == FaultMode::Hang) {
-            Impl::Hang(m_stopping, FindConnectionSocket(req.local_port, req.remote_port),
-                       fault.hangSeconds.value_or(m_options.hangSeconds));
+            m_impl->Hang(FindConnectionSocket(req.local_port, req.remote_port), fault.hangSeconds.value_or(m_options.hangSeconds));
         } else if (fault.mode == FaultMode::Close) {
             const int fd = FindConnectionSocket(req.local_port, req.remote_port);
             if (fd >= 0) {
@@ -333,7 +351,8 @@ int DevServer::Bind(const std::string& host, int port) {
 bool DevServer::Run() { return m_impl->server.listen_after_bind(); }
 
 void DevServer::Stop() {
-    m_stopping = true;
+    if (m_stopping.exchange(true)) return;
+    m_impl->SignalStop();
     m_impl->server.stop();
 }
 
