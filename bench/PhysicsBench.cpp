@@ -191,7 +191,7 @@ struct EngineWorld {
     }
     void Car(glm::vec3 at) {
         car = Box("Car", at + glm::vec3(0, 0.7f, 0), {1.8f, 0.5f, 4}, kCarMass);
-        car->SetTag("Player");
+        Physics().SetParkingFocus(car);
         auto* body = car->GetComponent<engine::Rigidbody>();
         body->drag = kCarDrag;
         body->SetCenterOfMass({0, -0.3f, 0});

@@ -1,5 +1,5 @@
 #pragma once
-// Sound: clips, voices that play them, a listener, and the device behind them.
+// Sound: voices that play clips (AudioClip.h, included here), a listener, and the device behind them.
 //
 // Audio keeps the whole state of every voice (playing or paused, position in the clip, volume, loop, 3D
 // settings) and advances it with real time, frame by frame; the backend only mirrors that state onto a
@@ -11,53 +11,13 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <span>
-#include <stdexcept>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include <glm/vec3.hpp>
 
+#include "engine/AudioClip.h"
+
 namespace engine {
-
-// Bytes that are not a clip this engine can play; the message names the clip and what is wrong.
-class AudioError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-enum class AudioFormat { Wav, Mp3, Ogg };
-std::string_view AudioFormatName(AudioFormat format);  // "wav", "mp3", "ogg"
-
-// One encoded clip: its format, channels, rate and length read from its bytes, and the bytes themselves
-// for the device to decode.
-class AudioClip {
-public:
-    // Reads a WAV (PCM or float), an MP3 or an Ogg (Vorbis or Opus) file. The bytes are copied unless an owner
-    // that keeps them alive is given. Throws AudioError.
-    static std::shared_ptr<const AudioClip> Decode(std::string name, std::span<const std::uint8_t> bytes,
-                                                   std::shared_ptr<const void> owner = nullptr);
-
-    const std::string& Name() const { return m_name; }
-    AudioFormat Format() const { return m_format; }
-    int Channels() const { return m_channels; }
-    int SampleRate() const { return m_sampleRate; }
-    std::int64_t Frames() const { return m_frames; }  // samples per channel
-    double Length() const { return double(m_frames) / m_sampleRate; }  // seconds
-    std::span<const std::uint8_t> Bytes() const { return m_bytes; }
-
-private:
-    AudioClip() = default;
-    std::string m_name;
-    AudioFormat m_format = AudioFormat::Wav;
-    int m_channels = 0;
-    int m_sampleRate = 0;
-    std::int64_t m_frames = 0;
-    std::shared_ptr<const void> m_owner;
-    std::vector<std::uint8_t> m_copy;
-    std::span<const std::uint8_t> m_bytes;
-};
 
 using VoiceId = std::uint32_t;  // 0 is no voice
 

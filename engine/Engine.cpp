@@ -310,15 +310,19 @@ void Engine::ProcessDestroys() {
     }
 }
 
-void Engine::DestroyComponentNow(Component& c) {
-    c.m_destroying = true;
+void Engine::Retire(Component& c) {
     m_scheduler.Forget(c);
     Disable(c);
     if (c.m_awoken && !c.m_destroyed) {
         c.m_destroyed = true;
         c.OnDestroy();
     }
-    m_scheduler.Forget(c);
+    m_scheduler.Forget(c);  // what OnDisable and OnDestroy started
+}
+
+void Engine::DestroyComponentNow(Component& c) {
+    c.m_destroying = true;
+    Retire(c);
     auto& list = c.m_object->m_components;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
     if (it != list.end()) list.erase(it);
@@ -334,16 +338,7 @@ void Engine::DestroyTreeNow(SceneObject& root) {
     // Reverse creation order: the last object first, each object's components last to first.
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
         auto& comps = (*it)->m_components;
-        for (size_t i = comps.size(); i-- > 0;) {
-            Component& c = *comps[i];
-            m_scheduler.Forget(c);
-            Disable(c);
-            if (c.m_awoken && !c.m_destroyed) {
-                c.m_destroyed = true;
-                c.OnDestroy();
-            }
-            m_scheduler.Forget(c);
-        }
+        for (size_t i = comps.size(); i-- > 0;) Retire(*comps[i]);
     }
     // Free the tree through whoever holds it.
     std::unique_ptr<SceneObject> owned;

@@ -147,6 +147,8 @@ private:
     void Awaken(Component& c);
     void Enable(Component& c);
     void Disable(Component& c);
+    // The end of a component being destroyed: its routines and calls go, OnDisable and (once, if it woke) OnDestroy.
+    void Retire(Component& c);
     void AddToLists(Component& c);
     void RemoveFromLists(Component& c);
     void RunStarts();

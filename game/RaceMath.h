@@ -1,6 +1,6 @@
 #pragma once
-// Small helpers the race behaviours share: clamped interpolation, look rotations, and picking the value of a
-// saved upgrade level out of a template's value list.
+// Small helpers the race behaviours share: the road's direction, clamped interpolation, look rotations, and
+// picking the value of a saved upgrade level out of a template's value list.
 #include <algorithm>
 #include <cstddef>
 #include <string_view>
@@ -12,6 +12,9 @@
 #include "engine/Log.h"
 
 namespace race {
+
+// The road runs along world +z: its pieces are laid end to end that way, and the distance is counted along it.
+inline const glm::vec3 kRoadAxis{0.f, 0.f, 1.f};
 
 // Linear interpolation with the factor clamped to 0 … 1.
 inline float Lerp(float a, float b, float t) {

@@ -5,6 +5,7 @@
 
 #include "engine/AudioSource.h"
 #include "engine/Engine.h"
+#include "engine/Physics/BulletPhysics.h"
 #include "engine/Physics/Rigidbody.h"
 #include "engine/Physics/WheelCollider.h"
 #include "engine/Render/Camera.h"
@@ -36,6 +37,11 @@ void RacerController::Awake() {
     if (scene && scene->Name().find("Garage") != std::string::npos) {
         if (auto* sound = GetComponent<engine::AudioSource>()) sound->Stop();
         SetEnabled(false);
+    }
+    if (auto* physics = engine::BulletPhysics::Current()) {
+        physics->SetParkingFocus(&GetSceneObject());
+        physics->SetParkingFallback(engine.FindWithTag("MainCamera"));
+        physics->SetParkingAxis(race::kRoadAxis);
     }
 }
 

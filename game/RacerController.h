@@ -6,6 +6,9 @@
 //   Realistic  the front wheel colliders get the steer angle and the rear ones the motor torque.
 // The controller reads no input itself: InputSystem writes steerInput, motorInput and Boost. In the garage the
 // same template stands as a show model and the controller switches itself off.
+//
+// On waking, the car becomes what the physics world parks against along the road, with the main camera to fall
+// back on once the car is gone.
 #include <vector>
 
 #include <glm/glm.hpp>

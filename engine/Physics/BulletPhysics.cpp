@@ -1,5 +1,6 @@
 #include "engine/Physics/BulletPhysics.h"
 
+#include "engine/Log.h"
 #include "engine/Physics/PhysicsWorld.h"
 
 namespace engine {
@@ -39,8 +40,22 @@ bool BulletPhysics::Raycast(const glm::vec3& origin, const glm::vec3& direction,
     return m_world->Raycast(origin, direction, maxDistance, hit, hitTriggers);
 }
 
-void BulletPhysics::SetSleepDistance(float d) { m_world->sleepDistance = d; }
-float BulletPhysics::SleepDistance() const { return m_world->sleepDistance; }
+void BulletPhysics::SetSleepDistance(float d) { m_world->parking.sleepDistance = d; }
+float BulletPhysics::SleepDistance() const { return m_world->parking.sleepDistance; }
+
+void BulletPhysics::SetParkingFocus(SceneObject* focus) { m_world->parking.SetFocus(focus); }
+SceneObject* BulletPhysics::ParkingFocus() const { return m_world->parking.Focus(); }
+void BulletPhysics::SetParkingFallback(SceneObject* fallback) { m_world->parking.SetFallback(fallback); }
+SceneObject* BulletPhysics::ParkingFallback() const { return m_world->parking.Fallback(); }
+
+void BulletPhysics::SetParkingAxis(const glm::vec3& axis) {
+    if (m_world->parking.SetAxis(axis)) return;
+    const glm::vec3& kept = m_world->parking.Axis();
+    Log::Warning("Physics parking axis ({0}, {1}, {2}) has no direction; it stays ({3}, {4}, {5})", axis.x, axis.y,
+                 axis.z, kept.x, kept.y, kept.z);
+}
+
+glm::vec3 BulletPhysics::ParkingAxis() const { return m_world->parking.Axis(); }
 
 BulletPhysics::Stats BulletPhysics::GetStats() const {
     Stats s;

@@ -10,6 +10,10 @@
 // An entry (PhysicsActor) is one Bullet collision object: a body (a Rigidbody with the colliders on its object and
 // below it, and a raycast vehicle for its wheels), a static collider, or a trigger (a ghost object without contact
 // response that follows its object's Transform).
+//
+// The world's jobs sit in files of their own: PhysicsWorld.cpp registers the components and steps the world,
+// PhysicsBodies.cpp builds the Bullet objects of the entries, PhysicsEvents.cpp gathers and delivers contacts and
+// triggers, PhysicsRays.h the ray tests, and PhysicsParking.h leaves what is far behind out of the simulation.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -26,6 +30,7 @@
 #include "engine/Object.h"
 #include "engine/Physics/Collider.h"
 #include "engine/Physics/Collision.h"
+#include "engine/Physics/PhysicsParking.h"
 #include "engine/Physics/Rigidbody.h"
 #include "engine/Physics/WheelCollider.h"
 
@@ -68,14 +73,24 @@ struct PhysicsActor {
 
     bool dirty = true;   // to be (re)built before the next step
     bool inWorld = false;
-    bool parked = false;  // left out of the simulation far behind the reference
+    bool parked = false;  // left out of the simulation far behind (PhysicsParking)
     int slot = -1;        // index in the active or parked list
     glm::vec3 preVelocity{0.f};  // linear velocity before the step, for relative velocities
     bool moveTarget = false, moveRotation = false;
     glm::vec3 movePosition{0.f};
     glm::quat moveOrientation{1.f, 0.f, 0.f, 0.f};
     std::vector<std::uint64_t> parkedPairs;  // contact pairs it was in when parked
+
+    // The collider of a contact or ray hit on the given compound child; a lone box whatever the index.
+    Collider* PartAt(int index) const {
+        if (parts.empty()) return nullptr;
+        if (!compound) return parts[0];
+        return index >= 0 && size_t(index) < parts.size() ? parts[size_t(index)] : nullptr;
+    }
 };
+
+// Whether the object, or one above it, is being destroyed.
+bool BeingDestroyed(const SceneObject* o);
 
 struct PhysicsWorld {
     explicit PhysicsWorld(Engine& engine);
@@ -97,12 +112,22 @@ struct PhysicsWorld {
     static int WheelIndex(const WheelCollider& w) { return w.m_index; }
     static Rigidbody::Pending& PendingOf(Rigidbody& rb) { return rb.m_pending; }
     static bool& HasPending(Rigidbody& rb) { return rb.m_hasPending; }
+    // The body's entry when the body is registered with this world.
+    PhysicsActor* ActorIn(const Rigidbody& rb) const { return rb.m_world == this ? ActorOf(rb) : nullptr; }
 
     void Step(float dt);
     bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
                  bool hitTriggers);
     void ProcessPending();
     void MarkDirty(Rigidbody& rb);
+
+    // Into and out of the Bullet world (static and trigger entries go in asleep).
+    void AddToWorld(PhysicsActor& a);
+    void RemoveFromWorld(PhysicsActor& a);
+    // The begun contacts of an entry being parked are remembered, and count as going on when it comes back, so
+    // that coming back into them is no new collision.
+    void RememberContacts(PhysicsActor& a);
+    void RestoreContacts(PhysicsActor& a);
 
     Engine& engine;
     // Bullet.
@@ -113,11 +138,11 @@ struct PhysicsWorld {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
     glm::vec3 gravity{0.f, -9.81f, 0.f};
-    float sleepDistance = 60.f;
     int lastManifolds = 0;
 
     // Entries in the simulation and those parked; each list owns its entries.
     std::vector<std::unique_ptr<PhysicsActor>> active, parked;
+    PhysicsParking parking{*this};
 
 private:
     struct PairState {
@@ -155,8 +180,6 @@ private:
     void BuildBody(PhysicsActor& a);
     void BuildSingle(PhysicsActor& a);
     void BuildVehicle(PhysicsActor& a);
-    void AddToWorld(PhysicsActor& a);
-    void RemoveFromWorld(PhysicsActor& a);
     void ApplySettings(PhysicsActor& a);
     void SyncFromTransform(PhysicsActor& a);
     bool CollidersChanged(const PhysicsActor& a) const;
@@ -168,16 +191,6 @@ private:
     bool Alive(const Collider* c) const;
     void SendCollision(SceneObject& o, const Collision& c, const Event& e);
     void SendTrigger(SceneObject& o, Collider& other, const Event& e);
-
-    // Far behind the reference.
-    void UpdateReference(float dt);
-    void UpdateParking();
-    void Park(PhysicsActor& a);
-    void Unpark(PhysicsActor& a);
-    void MoveTo(std::vector<std::unique_ptr<PhysicsActor>>& from, std::vector<std::unique_ptr<PhysicsActor>>& to,
-                PhysicsActor& a);
-    float AabbMinZ(const PhysicsActor& a) const;
-    float AabbMaxZ(const PhysicsActor& a) const;
 
     std::vector<Ref<Collider>> m_pendingColliders;
     std::vector<Ref<WheelCollider>> m_pendingWheels;
@@ -191,15 +204,6 @@ private:
     std::vector<Event> m_events;
     std::uint64_t m_step = 0;
     double m_time = 0;
-
-    Ref<SceneObject> m_reference;
-    bool m_referenceIsPlayer = false;
-    std::uint64_t m_nextReferenceSearch = 0;
-    float m_referenceZ = 0.f, m_referenceVz = 0.f;
-    double m_sampleTime = -1;
-    float m_sampleZ = 0.f;
-    float m_parkedBodyMaxZ = -3.4e38f, m_parkedBodyMaxVz = -3.4e38f, m_parkedStaticMaxZ = -3.4e38f;
-    size_t m_parkedCheck = 0;  // round-robin position for the parked entries' Transform checks
 };
 
 }  // namespace engine

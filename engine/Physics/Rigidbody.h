@@ -63,7 +63,7 @@ public:
     void Sleep();
     void WakeUp();
     bool IsSleeping() const;
-    // Out of the simulation far behind the reference (see BulletPhysics): pushes are dropped until it is back.
+    // Out of the simulation far behind the parking focus (see BulletPhysics): pushes are dropped until it is back.
     bool IsParked() const;
 
 private:

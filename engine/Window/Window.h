@@ -5,7 +5,8 @@
 //
 // Drawing goes into an off-screen frame of the window's size and is copied to the window when presented; a
 // screenshot reads that frame. Draw calls stay flat as the scene grows: every mesh shape is one instanced draw
-// of the instances the camera can see, the particles one more, and the UI one per change of texture.
+// of the instances the camera can see, the particles one more, and the UI one per change of texture. This file is
+// the SDL window and its events; the drawing is GlRenderer.h's, with the shaders of Shaders.h.
 #include <cstdint>
 #include <filesystem>
 #include <memory>

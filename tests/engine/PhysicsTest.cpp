@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <set>
 #include <nlohmann/json.hpp>
 
@@ -703,11 +704,11 @@ TEST_F(PhysicsTest, RaysFindTheNearestSolidCollider) {
 
 // ---- far behind ---------------------------------------------------------------------------------------------
 
-TEST_F(PhysicsTest, BodiesFarBehindThePlayerLeaveTheSimulationAndComeBack) {
+TEST_F(PhysicsTest, BodiesFarBehindTheFocusLeaveTheSimulationAndComeBack) {
     Physics().SetSleepDistance(60.f);
     SceneObject* road = Box("Road", {0, -0.5f, 0}, {20, 1, 40}, 0.f, "Road");
     SceneObject* player = engine.CreateObject("Player");
-    player->SetTag("Player");
+    Physics().SetParkingFocus(player);
     SceneObject* slow = Box("Slow", {0, 0.5f, 0}, {1, 1, 1}, 1.f, "Car");
     SceneObject* ahead = Box("Ahead", {0, 0.5f, 200}, {1, 1, 1}, 1.f, "Car");
     Box("AheadRoad", {0, -0.5f, 200}, {20, 1, 40}, 0.f, "Road");
@@ -743,7 +744,8 @@ TEST_F(PhysicsTest, BodiesFarBehindThePlayerLeaveTheSimulationAndComeBack) {
 
 TEST_F(PhysicsTest, BodiesCatchingUpFromBehindStayInTheSimulation) {
     Physics().SetSleepDistance(30.f);
-    SceneObject* player = Box("Player", {0, 0.5f, 100}, {1, 1, 1}, 1.f, "Player");
+    SceneObject* player = Box("Player", {0, 0.5f, 100}, {1, 1, 1}, 1.f);
+    Physics().SetParkingFocus(player);
     SceneObject* chaser = Box("Chaser", {0, 0.5f, 0}, {1, 1, 1}, 1.f, "Car");
     for (SceneObject* o : {player, chaser}) BodyOf(o)->useGravity = false;
     BodyOf(player)->SetVelocity({0, 0, 5});
@@ -752,6 +754,74 @@ TEST_F(PhysicsTest, BodiesCatchingUpFromBehindStayInTheSimulation) {
     Steps(500);
     ASSERT_EQ(probe->hits.size(), 1u);
     EXPECT_EQ(probe->hits[0].tag, "Car");
+}
+
+// Resting bodies around a still focus, parked or not as the road's axis says; nothing without a focus.
+TEST_F(PhysicsTest, ParkingMeasuresAlongTheAxisItIsGiven) {
+    Physics().SetSleepDistance(60.f);
+    SceneObject* focus = engine.CreateObject("Focus");
+    std::map<std::string, SceneObject*> bodies;
+    for (auto [name, at] : {std::pair{"BehindZ", glm::vec3(0, 0, -100)}, std::pair{"NearZ", glm::vec3(0, 0, -40)},
+                            std::pair{"BehindX", glm::vec3(-100, 0, 0)}, std::pair{"AheadZ", glm::vec3(0, 0, 100)}}) {
+        bodies[name] = Box(name, at, {1, 1, 1}, 1.f);
+        BodyOf(bodies[name])->useGravity = false;
+    }
+    struct Case {
+        glm::vec3 axis;
+        bool focused;
+        std::set<std::string> parked;
+    } cases[] = {
+        {{0, 0, 1}, true, {"BehindZ"}},
+        {{1, 0, 0}, true, {"BehindX"}},
+        {{0, 0, -1}, true, {"AheadZ"}},
+        {{0, 0, 3}, true, {"BehindZ"}},  // only the direction counts: NearZ stays 40 behind
+        {{1, 0, 1}, true, {"BehindZ", "BehindX"}},  // about 70 behind along the diagonal
+        {{0, 0, 1}, false, {}},
+    };
+    for (const Case& c : cases) {
+        Physics().SetParkingAxis(c.axis);
+        Physics().SetParkingFocus(c.focused ? focus : nullptr);
+        Steps(60);  // a focus given is taken up within 50 steps
+        std::set<std::string> parked;
+        for (auto& [name, o] : bodies)
+            if (BodyOf(o)->IsParked()) parked.insert(name);
+        EXPECT_EQ(parked, c.parked) << "axis " << c.axis.x << ", " << c.axis.y << ", " << c.axis.z << (c.focused ? "" : ", no focus");
+    }
+    EXPECT_EQ(Physics().ParkingAxis(), glm::vec3(0, 0, 1));
+    Physics().SetParkingAxis({0, 0, 0});
+    EXPECT_EQ(Physics().ParkingAxis(), glm::vec3(0, 0, 1)) << "a zero axis is refused";
+}
+
+// The focus destroyed, parking measures against the fallback from the next look on; a new focus takes over
+// from the next look too; without either, nothing is parked.
+TEST_F(PhysicsTest, ParkingFallsBackWhenTheFocusIsGoneAndTakesUpANewOne) {
+    Physics().SetSleepDistance(60.f);
+    SceneObject* car = engine.CreateObject("Car");
+    SceneObject* camera = engine.CreateObject("Camera");
+    camera->GetTransform().SetPosition({0, 0, 200});
+    SceneObject* traffic = Box("Traffic", {0, 0, 100}, {1, 1, 1}, 1.f);
+    BodyOf(traffic)->useGravity = false;
+    Physics().SetParkingFocus(car);
+    Physics().SetParkingFallback(camera);
+    Steps(60);
+    EXPECT_FALSE(BodyOf(traffic)->IsParked()) << "100 ahead of the car";
+    engine.Destroy(car);
+    Steps(60);
+    EXPECT_TRUE(BodyOf(traffic)->IsParked()) << "100 behind the camera";
+    EXPECT_EQ(Physics().ParkingFocus(), nullptr);
+    SceneObject* next = engine.CreateObject("NextCar");
+    Physics().SetParkingFocus(next);
+    Steps(60);
+    EXPECT_FALSE(BodyOf(traffic)->IsParked()) << "100 ahead of the new car";
+    SceneObject* far = engine.CreateObject("FarCar");
+    far->GetTransform().SetPosition({0, 0, 300});
+    Physics().SetParkingFocus(far);
+    Steps(60);
+    EXPECT_TRUE(BodyOf(traffic)->IsParked()) << "200 behind the focus that replaced a live one";
+    Physics().SetParkingFocus(nullptr);
+    Physics().SetParkingFallback(nullptr);
+    Steps(60);
+    EXPECT_FALSE(BodyOf(traffic)->IsParked());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The player car on the Track fixture with the real physics: the spawn, Simple mode's sideways slide and fixed
-// heading, Realistic mode's boost power limits and its indifference to the speed upgrade, and the garage.
+// heading, Realistic mode's boost power limits and its indifference to the speed upgrade, the garage, and what it
+// hands the physics world to park against.
 #include "game/RacerController.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,18 @@ TEST(SpawnPoint, CreatesTheSavedCarAtItsPlace) {
     EXPECT_EQ(world.engine.FindAllWithTag("Player").size(), 1u);
     const glm::vec3 at = world.engine.Find("Spawn")->GetTransform().Position();
     EXPECT_NEAR(glm::length(car->GetTransform().Position() - at), 0.f, 1e-5);
+}
+
+TEST(RacerController, HandsItsCarToThePhysicsParkingWithTheMainCameraAfterIt) {
+    RaceWorld world;
+    world.Load("Track");
+    engine::BulletPhysics* physics = engine::BulletPhysics::Current();
+    ASSERT_NE(physics, nullptr);
+    ASSERT_NE(world.Player(), nullptr);
+    EXPECT_EQ(physics->ParkingFocus(), world.Player());
+    ASSERT_NE(world.engine.FindWithTag("MainCamera"), nullptr);
+    EXPECT_EQ(physics->ParkingFallback(), world.engine.FindWithTag("MainCamera"));
+    EXPECT_EQ(physics->ParkingAxis(), glm::vec3(0, 0, 1));
 }
 
 TEST(RacerControllerSimple, SlidesSidewaysAtFivePointThreeWhateverTheSteeringValue) {

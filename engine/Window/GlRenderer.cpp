@@ -1,0 +1,370 @@
+#include "engine/Window/GlRenderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/Render/Camera.h"
+#include "engine/Render/DrawList.h"
+#include "engine/Screen.h"
+#include "engine/UI/Sprite.h"
+#include "engine/Window/Meshes.h"
+#include "engine/Window/Shaders.h"
+
+namespace engine {
+
+GlRenderer::GlRenderer(std::unique_ptr<TextRenderer> text) : m_text(std::move(text)) {
+    try {
+        CreateResources();
+    } catch (...) {
+        Release();
+        throw;
+    }
+}
+
+GlRenderer::~GlRenderer() { Release(); }
+
+void GlRenderer::Release() {
+    if (m_text) m_text->Evict(~std::uint64_t(0), [](unsigned id) { glDeleteTextures(1, &id); });
+    for (auto& [k, t] : m_textures) glDeleteTextures(1, &t.id);
+    m_textures.clear();
+    for (auto& m : m_meshes) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vertices);
+        glDeleteBuffers(1, &m.indices);
+        m = {};
+    }
+    GLuint buffers[] = {m_instanceBuffer, m_billboardCorners, m_billboardInstances, m_uiBuffer};
+    glDeleteBuffers(4, buffers);
+    GLuint arrays[] = {m_billboardVao, m_uiVao};
+    glDeleteVertexArrays(2, arrays);
+    glDeleteTextures(1, &m_whiteTexture);
+    glDeleteTextures(1, &m_colorTexture);
+    glDeleteRenderbuffers(1, &m_depthBuffer);
+    glDeleteFramebuffers(1, &m_frameBuffer);
+    glDeleteProgram(m_meshProgram);
+    glDeleteProgram(m_billboardProgram);
+    glDeleteProgram(m_uiProgram);
+    m_instanceBuffer = m_billboardCorners = m_billboardInstances = m_uiBuffer = 0;
+    m_billboardVao = m_uiVao = m_whiteTexture = m_colorTexture = m_depthBuffer = m_frameBuffer = 0;
+    m_meshProgram = m_billboardProgram = m_uiProgram = 0;
+    m_text.reset();
+}
+
+void GlRenderer::CreateResources() {
+    m_meshProgram = LinkProgram(shaders::kMeshVertex, shaders::kMeshFragment, "mesh");
+    m_billboardProgram = LinkProgram(shaders::kBillboardVertex, shaders::kBillboardFragment, "particle");
+    m_uiProgram = LinkProgram(shaders::kUiVertex, shaders::kUiFragment, "UI");
+
+    glGenBuffers(1, &m_instanceBuffer);
+    for (size_t s = 0; s < kMeshShapeCount; ++s) {
+        const MeshData data = BuildMesh(MeshShape(s));
+        GpuMesh& m = m_meshes[s];
+        glGenVertexArrays(1, &m.vao);
+        glBindVertexArray(m.vao);
+        glGenBuffers(1, &m.vertices);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(float)), data.vertices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+        glGenBuffers(1, &m.indices);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(std::uint16_t)), data.indices.data(),
+                     GL_STATIC_DRAW);
+        m.count = GLsizei(data.indices.size());
+        // Per instance: the model matrix's four columns and the colour, straight from MeshInstance.
+        glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
+        for (GLuint i = 0; i < 5; ++i) {
+            glEnableVertexAttribArray(2 + i);
+            glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), reinterpret_cast<void*>(size_t(i) * 16));
+            glVertexAttribDivisor(2 + i, 1);
+        }
+    }
+    static_assert(sizeof(MeshInstance) == 80, "the instance layout the shader reads");
+    static_assert(sizeof(Billboard) == 32, "the billboard layout the shader reads");
+
+    const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
+    glGenVertexArrays(1, &m_billboardVao);
+    glBindVertexArray(m_billboardVao);
+    glGenBuffers(1, &m_billboardCorners);
+    glBindBuffer(GL_ARRAY_BUFFER, m_billboardCorners);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glGenBuffers(1, &m_billboardInstances);
+    glBindBuffer(GL_ARRAY_BUFFER, m_billboardInstances);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Billboard), nullptr);
+    glVertexAttribDivisor(1, 1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Billboard), reinterpret_cast<void*>(16));
+    glVertexAttribDivisor(2, 1);
+
+    glGenVertexArrays(1, &m_uiVao);
+    glBindVertexArray(m_uiVao);
+    glGenBuffers(1, &m_uiBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, m_uiBuffer);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(8));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(16));
+    glBindVertexArray(0);
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &m_whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, m_whiteTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+}
+
+void GlRenderer::EnsureFrame(int width, int height) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (m_frameBuffer && width == m_frameWidth && height == m_frameHeight) return;
+    if (!m_frameBuffer) {
+        glGenFramebuffers(1, &m_frameBuffer);
+        glGenTextures(1, &m_colorTexture);
+        glGenRenderbuffers(1, &m_depthBuffer);
+    }
+    glBindTexture(GL_TEXTURE_2D, m_colorTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_depthBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_colorTexture, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depthBuffer);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        throw WindowError("the off-screen frame of " + std::to_string(width) + "x" + std::to_string(height) +
+                          " cannot be made");
+    m_frameWidth = width;
+    m_frameHeight = height;
+}
+
+void GlRenderer::Draw(const DrawList& list, const Screen& screen, int width, int height) {
+    ++m_frame;
+    m_stats = {};
+    EnsureFrame(width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
+    glViewport(0, 0, m_frameWidth, m_frameHeight);
+    glDepthMask(GL_TRUE);
+    if (list.cameras.empty()) {
+        const glm::vec4& c = list.clearColor;
+        glClearColor(c.x, c.y, c.z, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    for (const CameraView& view : list.cameras) DrawCamera(view);
+    DrawUi(list, screen);
+    m_stats.cachedTexts = m_text->CachedCount();
+    // Texts nobody has drawn for two seconds or so go.
+    if (m_frame > 120) m_text->Evict(m_frame - 120, [](unsigned id) { glDeleteTextures(1, &id); });
+    glBindVertexArray(0);
+}
+
+void GlRenderer::DrawCamera(const CameraView& v) {
+    if (v.clear) {
+        glClearColor(v.background.x, v.background.y, v.background.z, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    const glm::mat4 viewProjection = v.projection * v.view;
+    const float farPlane = v.camera ? v.camera->farClipPlane : 1000.f;
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glUseProgram(m_meshProgram);
+    glUniformMatrix4fv(glGetUniformLocation(m_meshProgram, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(glGetUniformLocation(m_meshProgram, "uLightDirection"), 1, glm::value_ptr(v.lightDirection));
+    glUniform3fv(glGetUniformLocation(m_meshProgram, "uLightColor"), 1, glm::value_ptr(v.lightColor));
+    glUniform1f(glGetUniformLocation(m_meshProgram, "uAmbient"), v.ambient);
+    glUniform3fv(glGetUniformLocation(m_meshProgram, "uEye"), 1, glm::value_ptr(v.position));
+    glUniform3f(glGetUniformLocation(m_meshProgram, "uFogColor"), v.background.x, v.background.y, v.background.z);
+    // Things fade into the background colour towards the far plane, so culling there does not show.
+    glUniform2f(glGetUniformLocation(m_meshProgram, "uFog"), farPlane * 0.6f, farPlane);
+
+    auto drawShapes = [&](const std::array<std::vector<MeshInstance>, kMeshShapeCount>& lists) {
+        for (size_t s = 0; s < kMeshShapeCount; ++s) {
+            const auto& instances = lists[s];
+            if (instances.empty()) continue;
+            glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(MeshInstance)), instances.data(), GL_STREAM_DRAW);
+            glBindVertexArray(m_meshes[s].vao);
+            glDrawElementsInstanced(GL_TRIANGLES, m_meshes[s].count, GL_UNSIGNED_SHORT, nullptr, GLsizei(instances.size()));
+            ++m_stats.drawCalls;
+            m_stats.meshInstances += instances.size();
+        }
+    };
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    drawShapes(v.opaque);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    drawShapes(v.transparent);
+
+    if (!v.particles.empty()) {
+        glUseProgram(m_billboardProgram);
+        glUniformMatrix4fv(glGetUniformLocation(m_billboardProgram, "uViewProjection"), 1, GL_FALSE,
+                           glm::value_ptr(viewProjection));
+        glUniform3fv(glGetUniformLocation(m_billboardProgram, "uRight"), 1, glm::value_ptr(v.right));
+        glUniform3fv(glGetUniformLocation(m_billboardProgram, "uUp"), 1, glm::value_ptr(v.up));
+        glBindBuffer(GL_ARRAY_BUFFER, m_billboardInstances);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.particles.size() * sizeof(Billboard)), v.particles.data(), GL_STREAM_DRAW);
+        glBindVertexArray(m_billboardVao);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(v.particles.size()));
+        ++m_stats.drawCalls;
+        m_stats.particles += v.particles.size();
+    }
+    glDepthMask(GL_TRUE);
+    m_stats.culled += v.culled;
+}
+
+GLuint GlRenderer::TextureOf(const std::shared_ptr<const Texture>& texture) {
+    if (!texture || texture->width <= 0 || texture->height <= 0 ||
+        texture->pixels.size() < size_t(texture->width) * size_t(texture->height) * 4)
+        return m_whiteTexture;
+    auto it = m_textures.find(texture.get());
+    if (it != m_textures.end() && it->second.source.lock() == texture) return it->second.id;
+    if (it != m_textures.end()) {
+        glDeleteTextures(1, &it->second.id);  // a freed texture whose address came back
+        m_textures.erase(it);
+    }
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texture->pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    m_textures[texture.get()] = {texture, id};
+    return id;
+}
+
+void GlRenderer::DrawUi(const DrawList& list, const Screen& screen) {
+    const float sw = float(std::max(screen.Width(), 1)), sh = float(std::max(screen.Height(), 1));
+    // Texts are drawn at the frame's pixel size, so they stay sharp on a window larger than the screen size.
+    const float scale = float(m_frameHeight) / sh;
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(m_uiProgram);
+    const glm::mat4 projection = glm::ortho(0.f, sw, 0.f, sh, -1.f, 1.f);
+    glUniformMatrix4fv(glGetUniformLocation(m_uiProgram, "uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
+    glUniform1i(glGetUniformLocation(m_uiProgram, "uTexture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(m_uiVao);
+
+    m_uiVertices.clear();
+    GLuint batchTexture = 0;
+    auto flush = [&] {
+        if (m_uiVertices.empty()) return;
+        glBindTexture(GL_TEXTURE_2D, batchTexture);
+        glBindBuffer(GL_ARRAY_BUFFER, m_uiBuffer);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_uiVertices.size() * sizeof(UiVertex)), m_uiVertices.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(m_uiVertices.size()));
+        ++m_stats.drawCalls;
+        m_uiVertices.clear();
+    };
+    auto quad = [&](GLuint texture, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                    const glm::vec4& c) {
+        if (texture != batchTexture) {
+            flush();
+            batchTexture = texture;
+        }
+        // (u0, v0) at the bottom-left corner, (u1, v1) at the top-right.
+        const UiVertex bl{x0, y0, u0, v0, c.x, c.y, c.z, c.w}, br{x1, y0, u1, v0, c.x, c.y, c.z, c.w},
+            tr{x1, y1, u1, v1, c.x, c.y, c.z, c.w}, tl{x0, y1, u0, v1, c.x, c.y, c.z, c.w};
+        m_uiVertices.insert(m_uiVertices.end(), {bl, br, tr, bl, tr, tl});
+    };
+
+    for (const UiItem& item : list.ui) {
+        const Rect& r = item.rect;
+        if (item.kind == UiItem::Kind::Quad) {
+            GLuint texture = m_whiteTexture;
+            float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+            if (item.texture) {
+                texture = TextureOf(item.texture);
+                const float tw = float(item.texture->width), th = float(item.texture->height);
+                // Texture rows are stored from the top; the sprite's rect counts from the bottom.
+                u0 = item.uv.x / tw;
+                u1 = (item.uv.x + item.uv.width) / tw;
+                v0 = (th - item.uv.y) / th;
+                v1 = (th - item.uv.y - item.uv.height) / th;
+            }
+            quad(texture, r.x, r.y, r.x + r.width, r.y + r.height, u0, v0, u1, v1, item.color);
+            continue;
+        }
+        const int pixelSize = int(std::lround(float(item.fontSize) * scale));
+        RenderedText* t = m_text->Get(item.text, pixelSize, int(std::floor(r.width * scale)), int(std::floor(r.height * scale)),
+                                    item.alignment, m_frame);
+        if (!t || t->width == 0 || t->height == 0) continue;
+        if (!t->texture) {
+            glGenTextures(1, &t->texture);
+            glBindTexture(GL_TEXTURE_2D, t->texture);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            t->rgba.clear();
+            t->rgba.shrink_to_fit();
+        }
+        const float w = float(t->width) / scale, h = float(t->height) / scale;
+        const int a = int(item.alignment);
+        const int column = a % 3, row = a / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
+        float x = column == 0 ? r.x : column == 1 ? r.x + (r.width - w) * 0.5f : r.x + r.width - w;
+        float y = row == 0 ? r.y + r.height - h : row == 1 ? r.y + (r.height - h) * 0.5f : r.y;
+        // Whole frame pixels, so glyphs are not smeared between two.
+        x = std::round(x * scale) / scale;
+        y = std::round(y * scale) / scale;
+        quad(t->texture, x, y, x + w, y + h, 0.f, 1.f, 1.f, 0.f, item.color);
+    }
+    flush();
+    m_stats.uiItems = list.ui.size();
+}
+
+void GlRenderer::CopyToWindow(int width, int height) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_frameBuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glBlitFramebuffer(0, 0, m_frameWidth, m_frameHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+std::vector<std::uint8_t> GlRenderer::ReadPixels(int& width, int& height) const {
+    width = m_frameWidth;
+    height = m_frameHeight;
+    std::vector<std::uint8_t> upside(size_t(width) * size_t(height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_frameBuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, upside.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // OpenGL gives the bottom row first.
+    std::vector<std::uint8_t> out(upside.size());
+    const size_t row = size_t(width) * 4;
+    for (int y = 0; y < height; ++y) std::memcpy(out.data() + size_t(y) * row, upside.data() + size_t(height - 1 - y) * row, row);
+    for (size_t i = 3; i < out.size(); i += 4) out[i] = 255;  // the frame is opaque whatever the UI blended
+    return out;
+}
+
+std::string GlRenderer::Name() const {
+    const GLubyte* name = glGetString(GL_RENDERER);
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+}  // namespace engine

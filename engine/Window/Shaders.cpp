@@ -1,0 +1,147 @@
+#include "engine/Window/Shaders.h"
+
+#include <string>
+
+#include "engine/Window/Window.h"
+
+namespace engine {
+
+namespace shaders {
+
+const char* const kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec4 iColor;
+uniform mat4 uViewProjection;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec4 vColor;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    // The cofactor matrix carries normals through any scale, flat ones included.
+    vec3 c0 = iModel0.xyz, c1 = iModel1.xyz, c2 = iModel2.xyz;
+    mat3 cofactor = mat3(cross(c1, c2), cross(c2, c0), cross(c0, c1));
+    vNormal = cofactor * aNormal;
+    vWorld = world.xyz;
+    vColor = iColor;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kMeshFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec3 vWorld;
+in vec4 vColor;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform float uAmbient;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec2 uFog;  // start, end
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    vec3 toEye = uEye - vWorld;
+    if (dot(n, toEye) < 0.0) n = -n;  // lit from the side that is seen
+    float diffuse = max(dot(n, -uLightDirection), 0.0);
+    vec3 lit = vColor.rgb * (vec3(uAmbient) + (1.0 - uAmbient) * diffuse * uLightColor);
+    float fog = clamp((length(toEye) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
+    fragColor = vec4(mix(lit, uFogColor, fog), vColor.a);
+}
+)";
+
+const char* const kBillboardVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iPositionSize;
+layout(location = 2) in vec4 iColor;
+uniform mat4 uViewProjection;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+    vec3 world = iPositionSize.xyz + (uRight * aCorner.x + uUp * aCorner.y) * iPositionSize.w;
+    vCorner = aCorner;
+    vColor = iColor;
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+const char* const kBillboardFragment = R"(#version 330 core
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    float edge = 1.0 - smoothstep(0.3, 0.5, length(vCorner));
+    if (edge <= 0.0) discard;
+    fragColor = vec4(vColor.rgb, vColor.a * edge);
+}
+)";
+
+const char* const kUiVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uProjection * vec4(aPosition, 0.0, 1.0);
+}
+)";
+
+const char* const kUiFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = texture(uTexture, vUv) * vColor; }
+)";
+
+}  // namespace shaders
+
+namespace {
+
+GLuint Compile(GLenum kind, const char* source, const char* name) {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        glDeleteShader(s);
+        throw WindowError(std::string("the ") + name + " shader does not compile: " + log);
+    }
+    return s;
+}
+
+}  // namespace
+
+GLuint LinkProgram(const char* vertex, const char* fragment, const char* name) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vertex, name), f = Compile(GL_FRAGMENT_SHADER, fragment, name);
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        throw WindowError(std::string("the ") + name + " shaders do not link: " + log);
+    }
+    return p;
+}
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+#pragma once
+// The window's GLSL 330 shaders (engine/Window only): the mesh shader (instanced, its model matrix and colour per
+// instance, one directional light with ambient, fog towards the far plane), the particle shader (camera-facing
+// quads, centre, size and colour per instance) and the UI shader (textured, coloured 2D triangles), and building a
+// program out of a pair of them in the current OpenGL context.
+#include <GL/glew.h>
+
+namespace engine {
+
+namespace shaders {
+extern const char* const kMeshVertex;
+extern const char* const kMeshFragment;
+extern const char* const kBillboardVertex;
+extern const char* const kBillboardFragment;
+extern const char* const kUiVertex;
+extern const char* const kUiFragment;
+}  // namespace shaders
+
+// Compiles and links a vertex and a fragment shader. Throws WindowError naming the program and giving the driver's
+// log when either does not compile or they do not link.
+GLuint LinkProgram(const char* vertex, const char* fragment, const char* name);
+
+}  // namespace engine
