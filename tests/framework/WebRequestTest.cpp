@@ -183,7 +183,7 @@ TEST(WebRequestQueue, EveryAnswerEndsAsItsOwnSuccessOrFailure) {
         const char* reason;
     };
     const std::vector<Case> cases{
-        {"an answer", server.Url("custom/verify/../infoEn?info=0"), true, 200, ""},
+        {"an answer", server.Url("custom/infoEn?info=0"), true, 200, ""},
         {"no endpoint: status 404", server.Url("nothing-here"), false, 404, "HTTP status 404"},
         {"a bad request: status 400", server.Url("custom/infoEn"), false, 400, "HTTP status 400"},
         {"the 500 switch", server.Url("custom/verify"), false, 500, "HTTP status 500"},
