@@ -1,11 +1,13 @@
 #include "app/GameRunner.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/ApplicationTypes.h"
@@ -18,6 +20,7 @@
 #include "engine/Preferences.h"
 #include "engine/Trace.h"
 #include "frame/BuiltinDataComponent.h"
+#include "framework/WebRequestComponent.h"
 
 namespace velora {
 
@@ -214,6 +217,8 @@ int RunFrames(engine::Engine& engine, const RunnerOptions& options, FrontEnd* fr
     });
     const double simulated = 1.0 / options.fps;
     long long frame = 0;
+    // --realtime: frame n starts no earlier than n / fps seconds of wall time after the first.
+    const auto firstFrame = std::chrono::steady_clock::now();
     // The limits are checked before each frame, so --frames 0 and --seconds 0 run none.
     while (!engine.QuitRequested()) {
         if (options.frames && frame >= *options.frames) {
@@ -221,6 +226,9 @@ int RunFrames(engine::Engine& engine, const RunnerOptions& options, FrontEnd* fr
         } else if (options.seconds && engine.GetTime().RealtimeSinceStartup() + 1e-9 >= *options.seconds) {
             engine.Quit("seconds");
         } else {
+            if (options.realtime && !frontEnd)
+                std::this_thread::sleep_until(firstFrame + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                               std::chrono::duration<double>(frame * simulated)));
             engine.Frame(frontEnd ? frontEnd->NextDelta(simulated) : simulated);
             ++frame;
             if (frontEnd) frontEnd->FrameEnd();
@@ -249,6 +257,7 @@ int RunGame(const RunnerOptions& options, FrontEnd* frontEnd) {
         options.buildInfoFile.empty() ? nullptr : ReadTextFile("--build-info", options.buildInfoFile));
     VeloraGame::BuiltinDataComponent::OverrideMiniGameInfoText(
         options.miniGameInfoFile.empty() ? nullptr : ReadTextFile("--mini-game-info", options.miniGameInfoFile));
+    framework::WebRequestComponent::OverrideTimeout(options.webTimeout);
 
     int exitCode = 0;
     std::string usage;  // a bad option found once the engine is up; reported after the run is wound down

@@ -40,6 +40,8 @@ struct RunnerOptions {
     std::optional<double> screenshotAt;
     bool autopilot = false;        // drive every race that loads and end the run when one is finished
     bool debugKeys = false;        // the garage's debug keys (H deletes every saved entry, E adds coins) act
+    std::optional<float> webTimeout;  // the web request queue's time-out in seconds, in place of the scene's
+    bool realtime = false;         // a headless run paced to the wall clock (for runs against a server)
     // A Java host inside the process: the class path of the JVM, the host class it creates, further JVM options.
     std::string hostJvmClassPath;
     std::string hostClass;
