@@ -6,12 +6,18 @@
 #include "online/DefaultSwitchHelper.h"
 #include "online/HeartbeatComponent.h"
 #include "online/NetworkTipsForm.h"
+#include "online/Network/HeartBeatPackets.h"
+#include "online/Network/PacketHandlers.h"
+#include "online/Network/PacketTypes.h"
 #include "online/SwitchComponent.h"
 
 namespace VeloraGame {
 
 void RegisterOnlineTypes() {
     AppJsonHelper::Register();
+    // What every channel helper reads and handles.
+    PacketTypes::AddServerPacket<SCHeartBeat>("VeloraGame.SCHeartBeat");
+    PacketTypes::AddHandler<SCHeartBeatHandler>("VeloraGame.SCHeartBeatHandler");
     auto& r = engine::TypeRegistry::Instance();
     SwitchComponent::RegisterType(r);
     r.Add<DefaultSwitchHelper>("VeloraGame.DefaultSwitchHelper");
