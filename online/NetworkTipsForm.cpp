@@ -36,8 +36,10 @@ void NetworkTipsForm::InitAnim() {
         tween::Tween& hide = tween::DoScale(transform, glm::vec3{0.f, 0.f, 0.f}, 0.2f).SetEase(Ease::InBounce);
         hide.OnComplete([self] {
             if (!self) return;
+            // The heartbeat starts again once the form has faded out and closed: a beat that failed twice while it
+            // was still fading could open no new form, and the heartbeat would stay stopped without one.
+            self->m_restartHeartbeatOnClose = true;
             self->Close();
-            if (HeartbeatComponent* heartbeat = GameEntry::Heartbeat()) heartbeat->StartHeartbeat();
         });
         hide.SetAutoKill(false).Pause();
         _TipsHideTween = &hide;
@@ -68,7 +70,12 @@ void NetworkTipsForm::OnUpdate(float elapseSeconds, float realElapseSeconds) {
 
 void NetworkTipsForm::OnClose(bool isShutdown, void* userData) {
     Subscribe(false);
+    const bool restart = m_restartHeartbeatOnClose && !isShutdown;
+    m_restartHeartbeatOnClose = false;
     UGuiForm::OnClose(isShutdown, userData);
+    if (restart) {
+        if (HeartbeatComponent* heartbeat = GameEntry::Heartbeat()) heartbeat->StartHeartbeat();
+    }
 }
 
 void NetworkTipsForm::Subscribe(bool on) {

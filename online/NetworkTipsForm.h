@@ -7,7 +7,7 @@
 //   connecting  after Try: Try disabled, the connecting line with its dots (one more every second: "连接中." ..
 //               "连接中..." then none), the rings animating, and one heartbeat sent;
 //   leaving     after a valid result: the line hidden, the rings paused, the panel scales out (0.2 s); then the form
-//               closes itself (with its fade) and starts the heartbeat again.
+//               closes itself (with its fade) and, once closed, starts the heartbeat again.
 // Quit ends the game: through the platform on a mini-game host, through the framework's shutdown otherwise.
 //
 // The three animations are made once, when the form is created, and replayed: a completed one restarts from its
@@ -71,6 +71,7 @@ private:
     engine::Ref<tween::Tween> _TipsHideTween;
     engine::Ref<tween::Sequence> _RingsSequence;
     bool m_subscribed = false;
+    bool m_restartHeartbeatOnClose = false;
 };
 
 }  // namespace VeloraGame
