@@ -59,6 +59,11 @@ public:
     VeloraPCC::GamePlatform CurrentGamePlatformType() const { return m_CurrentGamePlatformType; }
     void SetCurrentGamePlatformType(VeloraPCC::GamePlatform value) { m_CurrentGamePlatformType = value; }
 
+    // The desktop mini-game platform in place of the Android bridge; changing it after the start does not change the
+    // platform.
+    bool DesktopMiniGame() const { return m_DesktopMiniGame; }
+    void SetDesktopMiniGame(bool value) { m_DesktopMiniGame = value; }
+
     // The platform's answers; false without a platform.
     bool IsMiniGame();
     bool SwitchEnable();
