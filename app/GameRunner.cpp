@@ -227,7 +227,8 @@ int RunFrames(engine::Engine& engine, const RunnerOptions& options, FrontEnd* fr
         } else if (options.seconds && engine.GetTime().RealtimeSinceStartup() + 1e-9 >= *options.seconds) {
             engine.Quit("seconds");
         } else {
-            if (options.realtime && !frontEnd)
+            // (Only headless and screenshot runs, whose frames keep the simulated clock, take --realtime.)
+            if (options.realtime)
                 std::this_thread::sleep_until(firstFrame + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                                std::chrono::duration<double>(frame * simulated)));
             engine.Frame(frontEnd ? frontEnd->NextDelta(simulated) : simulated);

@@ -116,8 +116,9 @@ RunnerOptions ParseOptions(const std::vector<std::string>& args) {
     if (o.screenshotAt && o.screenshotFile.empty()) throw UsageError("--at: expected --screenshot FILE with it");
     if (!o.screenshotFile.empty() && o.headless)
         throw UsageError("--screenshot: needs the window, so it cannot go with --headless");
-    if (o.realtime && !o.headless)
-        throw UsageError("--realtime: paces a headless run; it goes with --headless (the window keeps the wall clock already)");
+    if (o.realtime && !o.headless && o.screenshotFile.empty())
+        throw UsageError("--realtime: paces a run on the simulated clock; it goes with --headless or --screenshot (the "
+                         "window keeps the wall clock already)");
     if (o.hostJvmClassPath.empty() != o.hostClass.empty())
         throw UsageError(o.hostClass.empty() ? "--host-jvm: expected --host-class NAME with it (the host class to create)"
                                              : "--host-class: expected --host-jvm CLASSPATH with it (where the class is found)");
