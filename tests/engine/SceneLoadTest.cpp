@@ -1,5 +1,6 @@
-// Scene loading: by name and index, single and additive, objects kept across loads, destroys asked for during a switch, deferred, immediate and
-// asynchronous loads, and files that do not fit, each named with its JSON place while the loaded scene stays.
+// Scene loading: by name and index, single and additive, objects kept across loads, destroys asked for during a
+// switch, deferred, immediate and asynchronous loads, and files that do not fit, each named with its JSON place
+// while the loaded scene stays.
 #include <gmock/gmock.h>
 
 #include "EngineTestSupport.h"
