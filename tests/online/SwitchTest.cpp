@@ -305,6 +305,11 @@ TEST(SwitchOnANativePlatform, IsThePlatformsAnswerAndAsksNothing) {
 
 TEST(SwitchComponentParts, TheHelperIsMadeByTypeNameUnderTheComponent) {
     OnlineWorld world;
+    // The shipped launch scene's root carries both, and GameEntry holds them.
+    EXPECT_EQ(VeloraGame::GameEntry::Switch(), world.root->GetComponent<VeloraGame::SwitchComponent>());
+    EXPECT_EQ(VeloraGame::GameEntry::Heartbeat(), world.root->GetComponent<VeloraGame::HeartbeatComponent>());
+    EXPECT_NE(VeloraGame::GameEntry::Switch(), nullptr);
+    EXPECT_NE(VeloraGame::GameEntry::Heartbeat(), nullptr);
     engine::SceneObject* helper = world.root->FindChild("Switch Helper");
     ASSERT_NE(helper, nullptr);
     EXPECT_NE(helper->GetComponent<VeloraGame::DefaultSwitchHelper>(), nullptr);
