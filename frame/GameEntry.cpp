@@ -14,6 +14,9 @@
 #include "framework/SettingComponent.h"
 #include "framework/SoundComponent.h"
 #include "framework/UI/UIComponent.h"
+#include "framework/WebRequestComponent.h"
+#include "online/HeartbeatComponent.h"
+#include "online/SwitchComponent.h"
 #include "platform/AdComponent.h"
 
 namespace VeloraGame {
@@ -56,11 +59,11 @@ void GameEntry::Start() {
     Fill(s_Setting);
     Fill(s_Sound);
     Fill(s_UI);
-    Empty(s_WebRequest);
+    Fill(s_WebRequest);
     // Then the application's four.
     Fill(s_BuiltinData);
-    Empty(s_Heartbeat);
-    Empty(s_Switch);
+    Fill(s_Heartbeat);
+    Fill(s_Switch);
     Fill(s_Ad);
 }
 

@@ -14,6 +14,9 @@ VELORA_PACKAGES=(
   libgl-dev libglew-dev libgl1-mesa-dri fonts-noto-cjk xvfb xauth
   libbullet-dev
   default-jdk-headless
+  libcurl4-openssl-dev ca-certificates openssl
+  libcpp-httplib-dev
+  libprotobuf-dev protobuf-compiler
 )
 
 velora_missing_packages() {

@@ -13,6 +13,7 @@
 // stb_image's implementation for the e2e tests: here, once.
 #define STB_IMAGE_IMPLEMENTATION
 #include "WindowRun.h"
+#include "support/DevServerProcess.h"
 
 namespace {
 
@@ -125,6 +126,56 @@ TEST_F(WindowTest, FormScreenshotShowsItsChineseTextsInTheirRects) {
     EXPECT_TRUE(image.At(60, 360).r < 10 && image.At(60, 360).b < 10);
 }
 
+// The network tips form as the heartbeat opens it in a real run: the desktop mini-game platform's switch sequence
+// against the developer server (a test device, so the switch is on though the region fails), then a beat and its
+// verify request both answered with status 500. --realtime lets the server's answers keep up with the frames.
+TEST_F(WindowTest, NetworkTipsFormScreenshotAfterTheNetworkIsLost) {
+    TempDir dir;
+    e2e::WriteFile(dir / "server.json", R"({"games": {"velora-desktop": {"ok": 1, "ivc": 1, "url": "{base}region",
+        "l_country": "data|country", "l_pro": "data|province", "l_city": "data|city", "l_area": "data|area",
+        "l_ip": "data|ip", "countries": ["中国"], "dvids": ["desk-1"]}}})");
+    devtest::DevServerProcess server({"--config", (dir / "server.json").string(), "--fault", "/custom/infoEn=500", "--fault", "/region=500"});
+    std::string build = e2e::ReadFile(fs::path(VELORA_SOURCE_DIR) / "config/BuildInfo.json");
+    for (size_t at; (at = build.find("http://127.0.0.1:8787/")) != std::string::npos;) build.replace(at, 22, server.BaseUrl());
+    e2e::WriteFile(dir / "BuildInfo.json", build);
+    std::string mini = e2e::ReadFile(fs::path(VELORA_SOURCE_DIR) / "config/MiniGameInfo.json");
+    mini.replace(mini.find("\"IsUseTestDev\": false"), 21, "\"IsUseTestDev\": true");
+    e2e::WriteFile(dir / "MiniGameInfo.json", mini);
+    e2e::WriteFile(dir / "script.jsonl",
+                   "{\"at\": 0.2, \"call\": [\"VeloraGame.SwitchComponent\", \"InitFromBuiltinData\"]}\n"
+                   "{\"at\": 0.8, \"call\": [\"VeloraGame.SwitchComponent\", \"CheckTestDevice\", \"desk-1\"]}\n"
+                   "{\"at\": 1.0, \"call\": [\"VeloraGame.HeartbeatComponent\", \"StartHeartbeat\"]}\n");
+    const fs::path png = dir / "tips.png";
+    RunResult run = RunWindowed({"--realtime", "--platform", "minigame", "--build-info", (dir / "BuildInfo.json").string(),
+                                 "--mini-game-info", (dir / "MiniGameInfo.json").string(), "--script",
+                                 (dir / "script.jsonl").string(), "--screenshot", png.string(), "--at", "2.5"},
+                                dir, fs::path(VELORA_SOURCE_DIR) / "assets");
+    ASSERT_EQ(run.Code(), 0) << run.Describe();
+    Image image = ReadPng(png);
+    ASSERT_EQ(image.width, 1280);
+
+    auto ink = [](Rgb c) { return c.r < 110 && c.g < 110 && c.b < 120; };
+    auto white = [](Rgb c) { return c.r > 230 && c.g > 230 && c.b > 230; };
+    auto blue = [](Rgb c) { return c.b > 200 && c.r < 90; };
+    // The dimmed screen around the 720 × 420 panel, which has scaled in.
+    EXPECT_TRUE(image.At(100, 360).r < 10 && image.At(100, 360).b < 10);
+    EXPECT_TRUE(white(image.At(300, 170)) && white(image.At(980, 550)));
+    // The title, 34 px, centred in its rect near the panel's top (rows 182 to 230).
+    EXPECT_GT(image.Count(280, 182, 1000, 230, ink), 1500) << "the title's strokes";
+    EXPECT_EQ(image.Count(290, 182, 480, 230, ink), 0) << "centred";
+    EXPECT_EQ(image.Count(800, 182, 990, 230, ink), 0) << "centred";
+    // Retry (blue, right) and quit (grey, left) with their white labels.
+    EXPECT_GT(image.Count(670, 460, 910, 532, blue), 12000);
+    EXPECT_GT(image.Count(750, 475, 830, 517, white), 150);
+    const Rgb grey = image.At(380, 470);
+    EXPECT_TRUE(grey.r > 120 && grey.r < 170 && std::abs(grey.r - grey.b) < 20) << grey.r << "," << grey.g << "," << grey.b;
+    EXPECT_GT(image.Count(450, 475, 530, 517, white), 150);
+    // The rings are there; the connecting line is not, until Try.
+    EXPECT_GT(image.Count(536, 356, 604, 424, [](Rgb c) { return c.b > 180 && c.r < 200 && c.b - c.r > 50; }), 300);
+    EXPECT_EQ(image.Count(610, 366, 790, 414, [](Rgb c) { return c.b > 150 && c.r < 120; }), 0);
+    EXPECT_GE(server.RequestsTo("/custom/infoEn").size(), 1u);
+}
+
 TEST_F(WindowTest, RaceScreenshotShowsTheRoadTheCarsAndTheHud) {
     TempDir dir;
     const fs::path png = dir / "race.png";
@@ -158,6 +209,74 @@ TEST_F(WindowTest, RaceScreenshotShowsTheRoadTheCarsAndTheHud) {
     EXPECT_GT(image.Count(90, 650, 350, 695, hudBlue), 4000) << "the boost bar";
     EXPECT_GT(image.Count(1060, 600, 1260, 700, hudBlue), 10000) << "the boost button";
     EXPECT_GT(image.Count(1160, 80, 1280, 140, white), 100) << "the pause button's label";
+}
+
+// The garage as a player sees it: the coin balance and prices in gold, the upgrade bars filled to the bought
+// levels, the show car on the turntable, and a locked car under its padlock with its price and the buy button.
+TEST_F(WindowTest, GarageScreenshotShowsTheCarTheBarsAndTheLock) {
+    const fs::path assets = fs::path(VELORA_SOURCE_DIR) / "assets";
+    auto gold = [](Rgb c) { return c.r > 200 && c.g > 150 && c.g < 230 && c.b < 120; };
+    auto red = [](Rgb c) { return c.r > 170 && c.g < 110 && c.b < 110; };
+    auto green = [](Rgb c) { return c.g > 170 && c.r < 140 && c.b < 140; };
+    auto blue = [](Rgb c) { return c.b > 200 && c.r < 120 && c.g < 200; };
+    auto orange = [](Rgb c) { return c.r > 190 && c.g > 100 && c.g < 175 && c.b < 70; };
+    {
+        TempDir dir;
+        const fs::path png = dir / "garage.png";
+        RunResult run = RunWindowed({"--scene", "Garage", "--pref-int", "TotalCoins=12500", "--pref-int", "HealthUpgrade0=2",
+                                     "--pref-int", "SpeedUpgrade0=3", "--pref-int", "BoostUpgrade0=1", "--screenshot",
+                                     png.string(), "--at", "1.5"},
+                                    dir, assets);
+        ASSERT_EQ(run.Code(), 0) << run.Describe();
+        Image image = ReadPng(png);
+        ASSERT_EQ(image.width, 1280);
+        ASSERT_EQ(image.height, 720);
+        EXPECT_GT(image.Count(240, 25, 330, 55, gold), 250) << "the coin balance";
+        EXPECT_GT(image.Count(120, 237, 190, 260, gold), 150) << "the next health price";
+        // Two of four health levels, three of five speed levels, one of four boost levels: filled, then empty.
+        EXPECT_GT(image.Count(50, 289, 160, 305, red), 1400) << "health bar, bought part";
+        EXPECT_EQ(image.Count(166, 289, 276, 305, red), 0) << "health bar, the rest";
+        EXPECT_GT(image.Count(50, 397, 183, 413, green), 1700) << "speed bar";
+        EXPECT_EQ(image.Count(190, 397, 276, 413, green), 0);
+        EXPECT_GT(image.Count(50, 505, 103, 521, blue), 700) << "boost bar";
+        EXPECT_EQ(image.Count(110, 505, 276, 521, blue), 0);
+        EXPECT_GT(image.Count(560, 300, 850, 470, red), 5000) << "the red show car";
+        EXPECT_GT(image.Count(390, 430, 1090, 590, orange), 3000) << "the turntable's ring";
+        EXPECT_LT(image.Count(652, 256, 748, 332, gold), 100) << "no padlock over an owned car";
+    }
+    {
+        TempDir dir;
+        e2e::WriteFile(dir / "next.jsonl", "{\"at\": 0.3, \"click\": \"Canvas/CarMenu/NextButton\"}\n");
+        const fs::path png = dir / "locked.png";
+        RunResult run = RunWindowed({"--scene", "Garage", "--script", (dir / "next.jsonl").string(), "--screenshot",
+                                     png.string(), "--at", "1.5"},
+                                    dir, assets);
+        ASSERT_EQ(run.Code(), 0) << run.Describe();
+        Image image = ReadPng(png);
+        EXPECT_GT(image.Count(652, 256, 748, 332, gold), 4000) << "the padlock";
+        EXPECT_GT(image.Count(600, 535, 800, 575, gold), 300) << "the car's price";
+        EXPECT_GT(image.Count(590, 606, 810, 678, orange), 8000) << "the buy button over the choose button";
+    }
+}
+
+// The level menu: a card per level with its view and its record in gold.
+TEST_F(WindowTest, LevelMenuScreenshotShowsBothLevelsWithTheirRecords) {
+    TempDir dir;
+    e2e::WriteFile(dir / "levels.jsonl", "{\"at\": 0.3, \"click\": \"Canvas/CarMenu/SelectButton\"}\n");
+    const fs::path png = dir / "levels.png";
+    RunResult run = RunWindowed({"--scene", "Garage", "--pref-float", "BestRecord0=163.9", "--script",
+                                 (dir / "levels.jsonl").string(), "--screenshot", png.string(), "--at", "1"},
+                                dir, fs::path(VELORA_SOURCE_DIR) / "assets");
+    ASSERT_EQ(run.Code(), 0) << run.Describe();
+    Image image = ReadPng(png);
+    auto citySky = [](Rgb c) { return std::abs(c.r - 115) < 20 && std::abs(c.g - 158) < 20 && std::abs(c.b - 209) < 20; };
+    auto sunset = [](Rgb c) { return std::abs(c.r - 242) < 20 && std::abs(c.g - 168) < 20 && std::abs(c.b - 107) < 20; };
+    auto gold = [](Rgb c) { return c.r > 200 && c.g > 150 && c.g < 230 && c.b < 120; };
+    EXPECT_GT(image.Count(240, 238, 600, 300, citySky), 3000) << "the city's card";
+    EXPECT_GT(image.Count(680, 238, 1040, 300, sunset), 8000) << "the coast's card";
+    EXPECT_GT(image.Count(300, 470, 540, 502, gold), image.Count(760, 470, 960, 502, gold) + 100)
+        << "both records, the city's longer (163.9 against 0)";
+    EXPECT_GT(image.Count(760, 470, 960, 502, gold), 300);
 }
 
 TEST(WindowRunTest, WithoutADisplayTheWindowedRunFailsInOneLine) {
