@@ -428,7 +428,7 @@ SceneObject* Engine::FindWithTag(std::string_view tag) const {
     SceneObject* found = nullptr;
     if (const ObjectIndex::TagBucket* bucket = ObjectIndex::Tagged(tag))
         for (SceneObject* o : bucket->items)
-            if (ObjectIndex::Reachable(*o, false) && (!found || ObjectIndex::TreeOrderLess(*o, *found))) found = o;
+            if (ObjectIndex::Reachable(*o, false, *m_scenes) && (!found || ObjectIndex::TreeOrderLess(*o, *found))) found = o;
     return found;
 }
 
@@ -446,7 +446,7 @@ Component* Engine::FindComponent(std::string_view typeName) const {
     Component* found = nullptr;
     for (Component* c : bucket->items) {
         if (c->m_destroying || !c->m_enabled || c->Type().Name() != typeName) continue;
-        if (!ObjectIndex::Reachable(*c->m_object, false)) continue;
+        if (!ObjectIndex::Reachable(*c->m_object, false, *m_scenes)) continue;
         if (!found || ObjectIndex::ComesBefore(*c, *found)) found = c;
     }
     return found;

@@ -208,7 +208,7 @@ T* Engine::FindObjectOfType(bool includeInactive) const {
     T* found = nullptr;
     const Component* first = nullptr;
     ObjectIndex::ForEachOfType<T>([&](Component& c, T& t) {
-        if (c.IsDestroying() || !ObjectIndex::Reachable(c.GetSceneObject(), includeInactive)) return;
+        if (c.IsDestroying() || !ObjectIndex::Reachable(c.GetSceneObject(), includeInactive, *m_scenes)) return;
         if (!first || ObjectIndex::ComesBefore(c, *first)) {
             first = &c;
             found = &t;
@@ -221,7 +221,7 @@ template <class T>
 std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
     std::vector<std::pair<const Component*, T*>> found;
     ObjectIndex::ForEachOfType<T>([&](Component& c, T& t) {
-        if (!c.IsDestroying() && ObjectIndex::Reachable(c.GetSceneObject(), includeInactive)) found.emplace_back(&c, &t);
+        if (!c.IsDestroying() && ObjectIndex::Reachable(c.GetSceneObject(), includeInactive, *m_scenes)) found.emplace_back(&c, &t);
     });
     std::sort(found.begin(), found.end(), [](auto& a, auto& b) { return ObjectIndex::ComesBefore(*a.first, *b.first); });
     std::vector<T*> out;
@@ -236,7 +236,7 @@ void Engine::ForEachObjectWithTag(std::string_view tag, F&& fn) const {
     if (!bucket) return;
     std::vector<SceneObject*> found;
     for (SceneObject* o : bucket->items)
-        if (ObjectIndex::Reachable(*o, false)) found.push_back(o);
+        if (ObjectIndex::Reachable(*o, false, *m_scenes)) found.push_back(o);
     for (SceneObject* o : found) fn(*o);
 }
 
@@ -244,7 +244,7 @@ template <class T, class F>
 void Engine::ForEachObjectOfType(F&& fn, bool includeInactive) const {
     std::vector<T*> found;
     ObjectIndex::ForEachOfType<T>([&](Component& c, T& t) {
-        if (!c.IsDestroying() && ObjectIndex::Reachable(c.GetSceneObject(), includeInactive)) found.push_back(&t);
+        if (!c.IsDestroying() && ObjectIndex::Reachable(c.GetSceneObject(), includeInactive, *m_scenes)) found.push_back(&t);
     });
     for (T* t : found) fn(*t);
 }

@@ -120,14 +120,14 @@ const ObjectIndex::TypeBucket* ObjectIndex::OfType(std::type_index type) {
     return it == map.end() ? nullptr : it->second;
 }
 
-bool ObjectIndex::Reachable(const SceneObject& o, bool includeInactive) {
+bool ObjectIndex::Reachable(const SceneObject& o, bool includeInactive, const SceneManager& scenes) {
     const SceneObject* p = &o;
     for (;;) {
         if (p->m_destroying || (!includeInactive && !p->m_activeSelf)) return false;
         if (!p->m_parent) break;
         p = p->m_parent;
     }
-    return p->m_scene && p->m_scene->m_live;
+    return p->m_scene && p->m_scene->m_live && p->m_scene->m_manager == &scenes;
 }
 
 bool ObjectIndex::TreeOrderLess(const SceneObject& a, const SceneObject& b) {

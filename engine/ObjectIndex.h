@@ -23,6 +23,7 @@ namespace engine {
 
 class Component;
 class Scene;
+class SceneManager;
 class SceneObject;
 
 class ObjectIndex {
@@ -55,9 +56,10 @@ public:
     // The bucket of exactly this C++ type, or null.
     static const TypeBucket* OfType(std::type_index type);
 
-    // What a walk over the live scenes reaches: an object in a loaded scene, with nothing from it up being
-    // destroyed, and active all the way up unless inactive objects count.
-    static bool Reachable(const SceneObject& o, bool includeInactive);
+    // What a walk over the live scenes of one scene manager (one engine's) reaches: an object in a loaded scene
+    // of it, with nothing from it up being destroyed, and active all the way up unless inactive objects count.
+    // The indexes are the process's, so an engine made while another runs (tests do) finds only its own.
+    static bool Reachable(const SceneObject& o, bool includeInactive, const SceneManager& scenes);
     // Whether a comes before b in the walk's order (b != a, both in live scenes).
     static bool TreeOrderLess(const SceneObject& a, const SceneObject& b);
     // The same for components: their objects' order, then their order on one object.

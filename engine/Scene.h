@@ -15,6 +15,7 @@
 
 namespace engine {
 
+class SceneManager;
 class SceneObject;
 
 class Scene {
@@ -32,6 +33,7 @@ private:
     std::string m_name;
     int m_buildIndex = -1;
     bool m_live = false;
+    const SceneManager* m_manager = nullptr;  // whose scene it is: finding goes by one engine's scenes
     std::uint64_t m_order = 0;  // the order of LiveScenes (ObjectIndex.h)
     std::vector<std::unique_ptr<SceneObject>> m_roots;
 };

@@ -52,10 +52,12 @@ SceneManager::SceneManager(Engine& engine) : m_engine(engine) {
     m_persistent = std::make_unique<Scene>();
     m_persistent->m_name = "DontDestroyOnLoad";
     m_persistent->m_live = true;
+    m_persistent->m_manager = this;
     m_persistent->m_order = UINT64_MAX;  // always the last of the live scenes
     auto untitled = std::make_unique<Scene>();
     untitled->m_name = "Untitled";
     untitled->m_live = true;
+    untitled->m_manager = this;
     untitled->m_order = ObjectIndex::NextOrder();
     m_active = untitled.get();
     m_scenes.push_back(std::move(untitled));
@@ -139,6 +141,7 @@ bool SceneManager::Perform(const std::string& name, int index, LoadMode mode,
     scene->m_name = name;
     scene->m_buildIndex = index;
     scene->m_order = ObjectIndex::NextOrder();
+    scene->m_manager = this;
     Scene* s = scene.get();
     m_scenes.push_back(std::move(scene));
     for (auto& r : roots) {

@@ -85,6 +85,32 @@ TEST_F(FindTest, ByTypeWithAndWithoutInactiveObjects) {
     EXPECT_EQ(engine.Find("Lane")->GetComponentInParent<Recorder>()->Label(), "Lane");
 }
 
+// An engine made while another runs (as a test may do) finds only what is in its own scenes, by type and by tag.
+TEST_F(FindTest, AnEngineMadeBesideAnotherFindsOnlyItsOwnObjects) {
+    SceneObject* outer = engine.CreateObject("Outer");
+    outer->AddComponent<Recorder>();
+    outer->SetTag("Car");
+    Recorder* first = engine.FindObjectOfType<Recorder>();
+    ASSERT_NE(first, nullptr);
+    const size_t outerRecorders = engine.FindObjectsOfType<Recorder>().size();
+    {
+        engine::Engine inner(Options());
+        EXPECT_EQ(inner.FindObjectOfType<Recorder>(), nullptr);
+        EXPECT_TRUE(inner.FindObjectsOfType<Recorder>().empty());
+        EXPECT_EQ(inner.FindWithTag("Car"), nullptr);
+        EXPECT_TRUE(inner.FindAllWithTag("Car").empty());
+        SceneObject* own = inner.CreateObject("Own");
+        own->AddComponent<Recorder>();
+        own->SetTag("Car");
+        EXPECT_EQ(inner.FindObjectOfType<Recorder>(), own->GetComponent<Recorder>());
+        EXPECT_EQ(inner.FindObjectsOfType<Recorder>().size(), 1u);
+        EXPECT_EQ(inner.FindWithTag("Car"), own);
+        EXPECT_EQ(engine.FindObjectOfType<Recorder>(), first);
+        EXPECT_EQ(engine.FindObjectsOfType<Recorder>().size(), outerRecorders);
+        EXPECT_EQ(engine.FindAllWithTag("Car"), std::vector<SceneObject*>{outer});
+    }
+}
+
 // What the look-ups answer, worked out by walking the live scenes as they are: the reference the indexes must
 // agree with, in the same order.
 struct Walked {
