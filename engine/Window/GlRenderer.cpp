@@ -17,7 +17,7 @@
 
 namespace engine {
 
-GlRenderer::GlRenderer(std::unique_ptr<TextRenderer> text) : m_text(std::move(text)) {
+GlRenderer::GlRenderer(std::unique_ptr<TextRenderer> text, Target target) : m_target(target), m_text(std::move(text)) {
     try {
         CreateResources();
     } catch (...) {
@@ -38,8 +38,8 @@ void GlRenderer::Release() {
         glDeleteBuffers(1, &m.indices);
         m = {};
     }
-    GLuint buffers[] = {m_instanceBuffer, m_billboardCorners, m_billboardInstances, m_uiBuffer};
-    glDeleteBuffers(4, buffers);
+    m_stream.reset();
+    glDeleteBuffers(1, &m_billboardCorners);
     GLuint arrays[] = {m_billboardVao, m_uiVao};
     glDeleteVertexArrays(2, arrays);
     glDeleteTextures(1, &m_whiteTexture);
@@ -49,7 +49,7 @@ void GlRenderer::Release() {
     glDeleteProgram(m_meshProgram);
     glDeleteProgram(m_billboardProgram);
     glDeleteProgram(m_uiProgram);
-    m_instanceBuffer = m_billboardCorners = m_billboardInstances = m_uiBuffer = 0;
+    m_billboardCorners = 0;
     m_billboardVao = m_uiVao = m_whiteTexture = m_colorTexture = m_depthBuffer = m_frameBuffer = 0;
     m_meshProgram = m_billboardProgram = m_uiProgram = 0;
     m_text.reset();
@@ -60,7 +60,7 @@ void GlRenderer::CreateResources() {
     m_billboardProgram = LinkProgram(shaders::kBillboardVertex, shaders::kBillboardFragment, "particle");
     m_uiProgram = LinkProgram(shaders::kUiVertex, shaders::kUiFragment, "UI");
 
-    glGenBuffers(1, &m_instanceBuffer);
+    m_stream = std::make_unique<StreamBuffer>();
     for (size_t s = 0; s < kMeshShapeCount; ++s) {
         const MeshData data = BuildMesh(MeshShape(s));
         GpuMesh& m = m_meshes[s];
@@ -78,11 +78,10 @@ void GlRenderer::CreateResources() {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(std::uint16_t)), data.indices.data(),
                      GL_STATIC_DRAW);
         m.count = GLsizei(data.indices.size());
-        // Per instance: the model matrix's four columns and the colour, straight from MeshInstance.
-        glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
+        // Per instance: the model matrix's four columns and the colour, straight from MeshInstance; each draw
+        // points them at its block of the stream.
         for (GLuint i = 0; i < 5; ++i) {
             glEnableVertexAttribArray(2 + i);
-            glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), reinterpret_cast<void*>(size_t(i) * 16));
             glVertexAttribDivisor(2 + i, 1);
         }
     }
@@ -97,25 +96,15 @@ void GlRenderer::CreateResources() {
     glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-    glGenBuffers(1, &m_billboardInstances);
-    glBindBuffer(GL_ARRAY_BUFFER, m_billboardInstances);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Billboard), nullptr);
-    glVertexAttribDivisor(1, 1);
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Billboard), reinterpret_cast<void*>(16));
-    glVertexAttribDivisor(2, 1);
+    // Per particle (centre and size, colour) and per UI vertex: from the stream, pointed at when drawn.
+    for (GLuint i = 1; i < 3; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribDivisor(i, 1);
+    }
 
     glGenVertexArrays(1, &m_uiVao);
     glBindVertexArray(m_uiVao);
-    glGenBuffers(1, &m_uiBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, m_uiBuffer);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(8));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(16));
+    for (GLuint i = 0; i < 3; ++i) glEnableVertexAttribArray(i);
     glBindVertexArray(0);
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -129,6 +118,11 @@ void GlRenderer::CreateResources() {
 void GlRenderer::EnsureFrame(int width, int height) {
     width = std::max(width, 1);
     height = std::max(height, 1);
+    if (m_target == Target::Window) {
+        m_frameWidth = width;
+        m_frameHeight = height;
+        return;
+    }
     if (m_frameBuffer && width == m_frameWidth && height == m_frameHeight) return;
     if (!m_frameBuffer) {
         glGenFramebuffers(1, &m_frameBuffer);
@@ -155,23 +149,42 @@ void GlRenderer::Draw(const DrawList& list, const Screen& screen, int width, int
     ++m_frame;
     m_stats = {};
     EnsureFrame(width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_target == Target::Window ? 0 : m_frameBuffer);
     glViewport(0, 0, m_frameWidth, m_frameHeight);
+
+    // The whole frame's vertex data goes to the GPU in one write, before the first draw reads any of it.
+    m_stream->Begin();
+    m_cameraBlocks.resize(list.cameras.size());
+    for (size_t i = 0; i < list.cameras.size(); ++i) PackCamera(list.cameras[i], m_cameraBlocks[i]);
+    PackUi(list, screen);
+    m_stream->Upload();
+
     glDepthMask(GL_TRUE);
     if (list.cameras.empty()) {
         const glm::vec4& c = list.clearColor;
         glClearColor(c.x, c.y, c.z, 1.f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    for (const CameraView& view : list.cameras) DrawCamera(view);
-    DrawUi(list, screen);
+    for (size_t i = 0; i < list.cameras.size(); ++i) DrawCamera(list.cameras[i], m_cameraBlocks[i]);
+    DrawUi(screen);
+    m_stats.uiItems = list.ui.size();
     m_stats.cachedTexts = m_text->CachedCount();
+    m_stats.streamBytes = m_stream->FrameBytes();
+    m_stats.streamCapacity = m_stream->Capacity();
     // Texts nobody has drawn for two seconds or so go.
     if (m_frame > 120) m_text->Evict(m_frame - 120, [](unsigned id) { glDeleteTextures(1, &id); });
     glBindVertexArray(0);
 }
 
-void GlRenderer::DrawCamera(const CameraView& v) {
+void GlRenderer::PackCamera(const CameraView& v, CameraBlocks& blocks) {
+    for (size_t s = 0; s < kMeshShapeCount; ++s) {
+        blocks.opaque[s] = m_stream->Append(v.opaque[s]);
+        blocks.transparent[s] = m_stream->Append(v.transparent[s]);
+    }
+    blocks.particles = m_stream->Append(v.particles);
+}
+
+void GlRenderer::DrawCamera(const CameraView& v, const CameraBlocks& blocks) {
     if (v.clear) {
         glClearColor(v.background.x, v.background.y, v.background.z, 1.f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -193,13 +206,15 @@ void GlRenderer::DrawCamera(const CameraView& v) {
     // Things fade into the background colour towards the far plane, so culling there does not show.
     glUniform2f(glGetUniformLocation(m_meshProgram, "uFog"), farPlane * 0.6f, farPlane);
 
-    auto drawShapes = [&](const std::array<std::vector<MeshInstance>, kMeshShapeCount>& lists) {
+    glBindBuffer(GL_ARRAY_BUFFER, m_stream->Id());
+    auto drawShapes = [&](const std::array<std::vector<MeshInstance>, kMeshShapeCount>& lists, const size_t* offsets) {
         for (size_t s = 0; s < kMeshShapeCount; ++s) {
             const auto& instances = lists[s];
             if (instances.empty()) continue;
-            glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
-            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(MeshInstance)), instances.data(), GL_STREAM_DRAW);
             glBindVertexArray(m_meshes[s].vao);
+            for (GLuint i = 0; i < 5; ++i)
+                glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                                      reinterpret_cast<void*>(offsets[s] + size_t(i) * 16));
             glDrawElementsInstanced(GL_TRIANGLES, m_meshes[s].count, GL_UNSIGNED_SHORT, nullptr, GLsizei(instances.size()));
             ++m_stats.drawCalls;
             m_stats.meshInstances += instances.size();
@@ -207,11 +222,11 @@ void GlRenderer::DrawCamera(const CameraView& v) {
     };
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    drawShapes(v.opaque);
+    drawShapes(v.opaque, blocks.opaque);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    drawShapes(v.transparent);
+    drawShapes(v.transparent, blocks.transparent);
 
     if (!v.particles.empty()) {
         glUseProgram(m_billboardProgram);
@@ -219,9 +234,9 @@ void GlRenderer::DrawCamera(const CameraView& v) {
                            glm::value_ptr(viewProjection));
         glUniform3fv(glGetUniformLocation(m_billboardProgram, "uRight"), 1, glm::value_ptr(v.right));
         glUniform3fv(glGetUniformLocation(m_billboardProgram, "uUp"), 1, glm::value_ptr(v.up));
-        glBindBuffer(GL_ARRAY_BUFFER, m_billboardInstances);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.particles.size() * sizeof(Billboard)), v.particles.data(), GL_STREAM_DRAW);
         glBindVertexArray(m_billboardVao);
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Billboard), reinterpret_cast<void*>(blocks.particles));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Billboard), reinterpret_cast<void*>(blocks.particles + 16));
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(v.particles.size()));
         ++m_stats.drawCalls;
         m_stats.particles += v.particles.size();
@@ -254,41 +269,22 @@ GLuint GlRenderer::TextureOf(const std::shared_ptr<const Texture>& texture) {
     return id;
 }
 
-void GlRenderer::DrawUi(const DrawList& list, const Screen& screen) {
-    const float sw = float(std::max(screen.Width(), 1)), sh = float(std::max(screen.Height(), 1));
+void GlRenderer::PackUi(const DrawList& list, const Screen& screen) {
+    const float sh = float(std::max(screen.Height(), 1));
     // Texts are drawn at the frame's pixel size, so they stay sharp on a window larger than the screen size.
     const float scale = float(m_frameHeight) / sh;
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(m_uiProgram);
-    const glm::mat4 projection = glm::ortho(0.f, sw, 0.f, sh, -1.f, 1.f);
-    glUniformMatrix4fv(glGetUniformLocation(m_uiProgram, "uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
-    glUniform1i(glGetUniformLocation(m_uiProgram, "uTexture"), 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(m_uiVao);
-
     m_uiVertices.clear();
-    GLuint batchTexture = 0;
-    auto flush = [&] {
-        if (m_uiVertices.empty()) return;
-        glBindTexture(GL_TEXTURE_2D, batchTexture);
-        glBindBuffer(GL_ARRAY_BUFFER, m_uiBuffer);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_uiVertices.size() * sizeof(UiVertex)), m_uiVertices.data(), GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, GLsizei(m_uiVertices.size()));
-        ++m_stats.drawCalls;
-        m_uiVertices.clear();
-    };
+    m_uiBatches.clear();
     auto quad = [&](GLuint texture, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
                     const glm::vec4& c) {
-        if (texture != batchTexture) {
-            flush();
-            batchTexture = texture;
-        }
+        if (m_uiBatches.empty() || m_uiBatches.back().texture != texture)
+            m_uiBatches.push_back({texture, GLint(m_uiVertices.size()), 0});
         // (u0, v0) at the bottom-left corner, (u1, v1) at the top-right.
         const UiVertex bl{x0, y0, u0, v0, c.x, c.y, c.z, c.w}, br{x1, y0, u1, v0, c.x, c.y, c.z, c.w},
             tr{x1, y1, u1, v1, c.x, c.y, c.z, c.w}, tl{x0, y1, u0, v1, c.x, c.y, c.z, c.w};
         m_uiVertices.insert(m_uiVertices.end(), {bl, br, tr, bl, tr, tl});
+        m_uiBatches.back().count += 6;
     };
 
     for (const UiItem& item : list.ui) {
@@ -334,11 +330,33 @@ void GlRenderer::DrawUi(const DrawList& list, const Screen& screen) {
         y = std::round(y * scale) / scale;
         quad(t->texture, x, y, x + w, y + h, 0.f, 1.f, 1.f, 0.f, item.color);
     }
-    flush();
-    m_stats.uiItems = list.ui.size();
+    m_uiBlock = m_stream->Append(m_uiVertices);
+}
+
+void GlRenderer::DrawUi(const Screen& screen) {
+    const float sw = float(std::max(screen.Width(), 1)), sh = float(std::max(screen.Height(), 1));
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(m_uiProgram);
+    const glm::mat4 projection = glm::ortho(0.f, sw, 0.f, sh, -1.f, 1.f);
+    glUniformMatrix4fv(glGetUniformLocation(m_uiProgram, "uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
+    glUniform1i(glGetUniformLocation(m_uiProgram, "uTexture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(m_uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_stream->Id());
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(m_uiBlock));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(m_uiBlock + 8));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(m_uiBlock + 16));
+    for (const UiBatch& batch : m_uiBatches) {
+        glBindTexture(GL_TEXTURE_2D, batch.texture);
+        glDrawArrays(GL_TRIANGLES, batch.first, batch.count);
+        ++m_stats.drawCalls;
+    }
 }
 
 void GlRenderer::CopyToWindow(int width, int height) {
+    if (m_target == Target::Window) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_frameBuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
@@ -350,7 +368,12 @@ std::vector<std::uint8_t> GlRenderer::ReadPixels(int& width, int& height) const 
     width = m_frameWidth;
     height = m_frameHeight;
     std::vector<std::uint8_t> upside(size_t(width) * size_t(height) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_frameBuffer);
+    if (m_target == Target::Window) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+    } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_frameBuffer);
+    }
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, upside.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
