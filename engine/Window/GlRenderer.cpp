@@ -242,7 +242,7 @@ void GlRenderer::DrawCamera(const CameraView& v, const CameraBlocks& blocks) {
         m_stats.particles += v.particles.size();
     }
     glDepthMask(GL_TRUE);
-    m_stats.culled += v.culled;
+    m_stats.culled += v.culled + v.skipped;
 }
 
 GLuint GlRenderer::TextureOf(const std::shared_ptr<const Texture>& texture) {
