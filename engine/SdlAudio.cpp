@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -13,7 +14,7 @@
 namespace engine {
 
 namespace {
-bool g_open = false;
+std::atomic<bool> g_open = false;  // set by whichever thread opens the device
 constexpr int kFirstChannels = 32;
 }  // namespace
 
@@ -124,22 +125,34 @@ struct SdlAudio::Impl {
 };
 
 std::unique_ptr<AudioBackend> SdlAudio::Open() {
-    auto silent = [](const std::string& why) -> std::unique_ptr<AudioBackend> {
-        Log::Warning("No audio device could be opened ({0}); sound is silent", why);
-        return std::make_unique<SilentAudio>();
+    Opening opening = OpenQuietly();
+    for (const auto& [level, text] : opening.log) Log::Write(level, text);
+    return std::move(opening.backend);
+}
+
+SdlAudio::Opening SdlAudio::OpenQuietly() {
+    Opening out;
+    auto note = [&](LogLevel level, std::string text) { out.log.emplace_back(level, std::move(text)); };
+    auto silent = [&](const std::string& why) {
+        note(LogLevel::Warning, fmt::format("No audio device could be opened ({0}); sound is silent", why));
+        out.backend = std::make_unique<SilentAudio>();
+        return std::move(out);
     };
-    if (g_open) return silent("the device is already open for another audio backend");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return silent(SDL_GetError());
+    if (g_open.exchange(true)) return silent("the device is already open for another audio backend");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        g_open = false;
+        return silent(SDL_GetError());
+    }
     int decoders = Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG | MIX_INIT_OPUS);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         std::string why = Mix_GetError();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        g_open = false;
         return silent(why);
     }
-    if (!(decoders & MIX_INIT_MP3)) Log::Warning("The audio mixer has no MP3 decoder; MP3 clips play silent");
-    if (!(decoders & MIX_INIT_OGG)) Log::Warning("The audio mixer has no Ogg Vorbis decoder; Ogg clips play silent");
-    g_open = true;
+    if (!(decoders & MIX_INIT_MP3)) note(LogLevel::Warning, "The audio mixer has no MP3 decoder; MP3 clips play silent");
+    if (!(decoders & MIX_INIT_OGG)) note(LogLevel::Warning, "The audio mixer has no Ogg Vorbis decoder; Ogg clips play silent");
     std::unique_ptr<SdlAudio> audio(new SdlAudio);
     Impl& m = *audio->m_impl;
     int count = Mix_AllocateChannels(kFirstChannels);
@@ -149,9 +162,10 @@ std::unique_ptr<AudioBackend> SdlAudio::Open() {
     int channels = 2;
     Mix_QuerySpec(&m.frequency, &format, &channels);
     m.frameBytes = std::max(1, int(SDL_AUDIO_BITSIZE(format)) / 8 * channels);
-    Log::Info("Audio device open: {0} Hz, {1} channels, driver {2}", m.frequency, channels,
-              SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?");
-    return audio;
+    note(LogLevel::Info, fmt::format("Audio device open: {0} Hz, {1} channels, driver {2}", m.frequency, channels,
+                                     SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?"));
+    out.backend = std::move(audio);
+    return out;
 }
 
 SdlAudio::SdlAudio() : m_impl(std::make_unique<Impl>()) {}
