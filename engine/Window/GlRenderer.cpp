@@ -17,7 +17,7 @@
 
 namespace engine {
 
-GlRenderer::GlRenderer(std::unique_ptr<TextRenderer> text, Target target) : m_target(target), m_text(std::move(text)) {
+GlRenderer::GlRenderer(std::unique_ptr<TextRenderer> text) : m_text(std::move(text)) {
     try {
         CreateResources();
     } catch (...) {
@@ -40,8 +40,8 @@ void GlRenderer::Release() {
     }
     m_stream.reset();
     glDeleteBuffers(1, &m_billboardCorners);
-    GLuint arrays[] = {m_billboardVao, m_uiVao};
-    glDeleteVertexArrays(2, arrays);
+    GLuint arrays[] = {m_billboardVao, m_uiVao, m_copyVao};
+    glDeleteVertexArrays(3, arrays);
     glDeleteTextures(1, &m_whiteTexture);
     glDeleteTextures(1, &m_colorTexture);
     glDeleteRenderbuffers(1, &m_depthBuffer);
@@ -49,16 +49,14 @@ void GlRenderer::Release() {
     glDeleteProgram(m_meshProgram);
     glDeleteProgram(m_billboardProgram);
     glDeleteProgram(m_uiProgram);
+    glDeleteProgram(m_copyProgram);
     m_billboardCorners = 0;
-    m_billboardVao = m_uiVao = m_whiteTexture = m_colorTexture = m_depthBuffer = m_frameBuffer = 0;
-    m_meshProgram = m_billboardProgram = m_uiProgram = 0;
+    m_billboardVao = m_uiVao = m_copyVao = m_whiteTexture = m_colorTexture = m_depthBuffer = m_frameBuffer = 0;
+    m_meshProgram = m_billboardProgram = m_uiProgram = m_copyProgram = 0;
     m_text.reset();
 }
 
 void GlRenderer::CreateResources() {
-    m_meshProgram = LinkProgram(shaders::kMeshVertex, shaders::kMeshFragment, "mesh");
-    m_billboardProgram = LinkProgram(shaders::kBillboardVertex, shaders::kBillboardFragment, "particle");
-    m_uiProgram = LinkProgram(shaders::kUiVertex, shaders::kUiFragment, "UI");
 
     m_stream = std::make_unique<StreamBuffer>();
     for (size_t s = 0; s < kMeshShapeCount; ++s) {
@@ -105,6 +103,7 @@ void GlRenderer::CreateResources() {
     glGenVertexArrays(1, &m_uiVao);
     glBindVertexArray(m_uiVao);
     for (GLuint i = 0; i < 3; ++i) glEnableVertexAttribArray(i);
+    glGenVertexArrays(1, &m_copyVao);  // no arrays: the copy's triangle comes from the vertex ids
     glBindVertexArray(0);
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -115,14 +114,15 @@ void GlRenderer::CreateResources() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 }
 
+GLuint GlRenderer::Program(GLuint& program, const char* vertex, const char* fragment, const char* name) {
+    if (!program) program = LinkProgram(vertex, fragment, name);
+    glUseProgram(program);
+    return program;
+}
+
 void GlRenderer::EnsureFrame(int width, int height) {
     width = std::max(width, 1);
     height = std::max(height, 1);
-    if (m_target == Target::Window) {
-        m_frameWidth = width;
-        m_frameHeight = height;
-        return;
-    }
     if (m_frameBuffer && width == m_frameWidth && height == m_frameHeight) return;
     if (!m_frameBuffer) {
         glGenFramebuffers(1, &m_frameBuffer);
@@ -149,7 +149,7 @@ void GlRenderer::Draw(const DrawList& list, const Screen& screen, int width, int
     ++m_frame;
     m_stats = {};
     EnsureFrame(width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_target == Target::Window ? 0 : m_frameBuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
     glViewport(0, 0, m_frameWidth, m_frameHeight);
 
     // The whole frame's vertex data goes to the GPU in one write, before the first draw reads any of it.
@@ -160,11 +160,7 @@ void GlRenderer::Draw(const DrawList& list, const Screen& screen, int width, int
     m_stream->Upload();
 
     glDepthMask(GL_TRUE);
-    if (list.cameras.empty()) {
-        const glm::vec4& c = list.clearColor;
-        glClearColor(c.x, c.y, c.z, 1.f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
+    if (list.cameras.empty()) ClearFrame(list.clearColor);
     for (size_t i = 0; i < list.cameras.size(); ++i) DrawCamera(list.cameras[i], m_cameraBlocks[i]);
     DrawUi(screen);
     m_stats.uiItems = list.ui.size();
@@ -184,27 +180,36 @@ void GlRenderer::PackCamera(const CameraView& v, CameraBlocks& blocks) {
     blocks.particles = m_stream->Append(v.particles);
 }
 
+void GlRenderer::ClearFrame(const glm::vec4& color) {
+    glClearColor(color.x, color.y, color.z, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    m_plainFrame = true;
+    m_plainColor = color;
+}
+
 void GlRenderer::DrawCamera(const CameraView& v, const CameraBlocks& blocks) {
-    if (v.clear) {
-        glClearColor(v.background.x, v.background.y, v.background.z, 1.f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else {
+    if (v.clear)
+        ClearFrame(v.background);
+    else
         glClear(GL_DEPTH_BUFFER_BIT);
-    }
     const glm::mat4 viewProjection = v.projection * v.view;
     const float farPlane = v.camera ? v.camera->farClipPlane : 1000.f;
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glUseProgram(m_meshProgram);
-    glUniformMatrix4fv(glGetUniformLocation(m_meshProgram, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3fv(glGetUniformLocation(m_meshProgram, "uLightDirection"), 1, glm::value_ptr(v.lightDirection));
-    glUniform3fv(glGetUniformLocation(m_meshProgram, "uLightColor"), 1, glm::value_ptr(v.lightColor));
-    glUniform1f(glGetUniformLocation(m_meshProgram, "uAmbient"), v.ambient);
-    glUniform3fv(glGetUniformLocation(m_meshProgram, "uEye"), 1, glm::value_ptr(v.position));
-    glUniform3f(glGetUniformLocation(m_meshProgram, "uFogColor"), v.background.x, v.background.y, v.background.z);
-    // Things fade into the background colour towards the far plane, so culling there does not show.
-    glUniform2f(glGetUniformLocation(m_meshProgram, "uFog"), farPlane * 0.6f, farPlane);
+    bool shapes = false;
+    for (size_t s = 0; s < kMeshShapeCount; ++s) shapes = shapes || !v.opaque[s].empty() || !v.transparent[s].empty();
+    if (shapes) {
+        const GLuint mesh = Program(m_meshProgram, shaders::kMeshVertex, shaders::kMeshFragment, "mesh");
+        glUniformMatrix4fv(glGetUniformLocation(mesh, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniform3fv(glGetUniformLocation(mesh, "uLightDirection"), 1, glm::value_ptr(v.lightDirection));
+        glUniform3fv(glGetUniformLocation(mesh, "uLightColor"), 1, glm::value_ptr(v.lightColor));
+        glUniform1f(glGetUniformLocation(mesh, "uAmbient"), v.ambient);
+        glUniform3fv(glGetUniformLocation(mesh, "uEye"), 1, glm::value_ptr(v.position));
+        glUniform3f(glGetUniformLocation(mesh, "uFogColor"), v.background.x, v.background.y, v.background.z);
+        // Things fade into the background colour towards the far plane, so culling there does not show.
+        glUniform2f(glGetUniformLocation(mesh, "uFog"), farPlane * 0.6f, farPlane);
+    }
 
     glBindBuffer(GL_ARRAY_BUFFER, m_stream->Id());
     auto drawShapes = [&](const std::array<std::vector<MeshInstance>, kMeshShapeCount>& lists, const size_t* offsets) {
@@ -217,6 +222,7 @@ void GlRenderer::DrawCamera(const CameraView& v, const CameraBlocks& blocks) {
                                       reinterpret_cast<void*>(offsets[s] + size_t(i) * 16));
             glDrawElementsInstanced(GL_TRIANGLES, m_meshes[s].count, GL_UNSIGNED_SHORT, nullptr, GLsizei(instances.size()));
             ++m_stats.drawCalls;
+            m_plainFrame = false;
             m_stats.meshInstances += instances.size();
         }
     };
@@ -229,16 +235,17 @@ void GlRenderer::DrawCamera(const CameraView& v, const CameraBlocks& blocks) {
     drawShapes(v.transparent, blocks.transparent);
 
     if (!v.particles.empty()) {
-        glUseProgram(m_billboardProgram);
-        glUniformMatrix4fv(glGetUniformLocation(m_billboardProgram, "uViewProjection"), 1, GL_FALSE,
-                           glm::value_ptr(viewProjection));
-        glUniform3fv(glGetUniformLocation(m_billboardProgram, "uRight"), 1, glm::value_ptr(v.right));
-        glUniform3fv(glGetUniformLocation(m_billboardProgram, "uUp"), 1, glm::value_ptr(v.up));
+        const GLuint billboard =
+            Program(m_billboardProgram, shaders::kBillboardVertex, shaders::kBillboardFragment, "particle");
+        glUniformMatrix4fv(glGetUniformLocation(billboard, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniform3fv(glGetUniformLocation(billboard, "uRight"), 1, glm::value_ptr(v.right));
+        glUniform3fv(glGetUniformLocation(billboard, "uUp"), 1, glm::value_ptr(v.up));
         glBindVertexArray(m_billboardVao);
         glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Billboard), reinterpret_cast<void*>(blocks.particles));
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Billboard), reinterpret_cast<void*>(blocks.particles + 16));
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(v.particles.size()));
         ++m_stats.drawCalls;
+        m_plainFrame = false;
         m_stats.particles += v.particles.size();
     }
     glDepthMask(GL_TRUE);
@@ -334,14 +341,15 @@ void GlRenderer::PackUi(const DrawList& list, const Screen& screen) {
 }
 
 void GlRenderer::DrawUi(const Screen& screen) {
+    if (m_uiBatches.empty()) return;
     const float sw = float(std::max(screen.Width(), 1)), sh = float(std::max(screen.Height(), 1));
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(m_uiProgram);
+    const GLuint ui = Program(m_uiProgram, shaders::kUiVertex, shaders::kUiFragment, "UI");
     const glm::mat4 projection = glm::ortho(0.f, sw, 0.f, sh, -1.f, 1.f);
-    glUniformMatrix4fv(glGetUniformLocation(m_uiProgram, "uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
-    glUniform1i(glGetUniformLocation(m_uiProgram, "uTexture"), 0);
+    glUniformMatrix4fv(glGetUniformLocation(ui, "uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
+    glUniform1i(glGetUniformLocation(ui, "uTexture"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(m_uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, m_stream->Id());
@@ -352,28 +360,37 @@ void GlRenderer::DrawUi(const Screen& screen) {
         glBindTexture(GL_TEXTURE_2D, batch.texture);
         glDrawArrays(GL_TRIANGLES, batch.first, batch.count);
         ++m_stats.drawCalls;
+        m_plainFrame = false;
     }
 }
 
 void GlRenderer::CopyToWindow(int width, int height) {
-    if (m_target == Target::Window) return;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_frameBuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
-    glBlitFramebuffer(0, 0, m_frameWidth, m_frameHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    if (m_plainFrame) {
+        // Nothing but one colour (a loading screen, the first frames): the same clear gives the same pixels.
+        glClearColor(m_plainColor.x, m_plainColor.y, m_plainColor.z, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        return;
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    const GLuint copy = Program(m_copyProgram, shaders::kCopyVertex, shaders::kCopyFragment, "copy");
+    glUniform1i(glGetUniformLocation(copy, "uFrame"), 0);
+    glUniform2f(glGetUniformLocation(copy, "uScale"), float(m_frameWidth) / float(std::max(width, 1)),
+                float(m_frameHeight) / float(std::max(height, 1)));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m_colorTexture);
+    glBindVertexArray(m_copyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
 }
 
 std::vector<std::uint8_t> GlRenderer::ReadPixels(int& width, int& height) const {
     width = m_frameWidth;
     height = m_frameHeight;
     std::vector<std::uint8_t> upside(size_t(width) * size_t(height) * 4);
-    if (m_target == Target::Window) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        glReadBuffer(GL_BACK);
-    } else {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_frameBuffer);
-    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_frameBuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, upside.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

@@ -63,7 +63,6 @@ struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool vsync = false;
-    GlRenderer::Target drawTarget = GlRenderer::Target::OffScreen;
     bool applyingResize = false;
     std::unordered_set<std::string> heldKeys;
     std::unique_ptr<GlRenderer> renderer;
@@ -95,9 +94,7 @@ void Window::Impl::CreateContext() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // A shown window is drawn into straight away, so it needs a depth buffer; a hidden one only receives
-    // finished frames.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, options.visible ? 24 : 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the window only receives finished frames
     const Screen& screen = engine.GetScreen();
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= options.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
@@ -116,9 +113,6 @@ void Window::Impl::CreateContext() {
     }  // glewInit on a core context leaves an invalid-enum error behind
     vsync = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
-    int depth = 0;
-    if (SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth) != 0) depth = 0;
-    drawTarget = options.visible && depth >= 16 ? GlRenderer::Target::Window : GlRenderer::Target::OffScreen;
 }
 
 glm::vec2 Window::Impl::ToScreen(int x, int y) const {
@@ -145,7 +139,7 @@ std::unique_ptr<Window> Window::Open(Engine& engine, const WindowOptions& option
     if (impl->options.fonts.empty()) impl->options.fonts = DefaultFonts(engine.Options().assetsDir);
     auto text = std::make_unique<TextRenderer>(impl->options.fonts);
     impl->CreateContext();
-    impl->renderer = std::make_unique<GlRenderer>(std::move(text), impl->drawTarget);
+    impl->renderer = std::make_unique<GlRenderer>(std::move(text));
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(impl->window, &w, &h);
     impl->renderer->EnsureFrame(w, h);
@@ -226,8 +220,6 @@ void Window::Present() {
 }
 
 bool Window::VsyncActive() const { return m->vsync; }
-
-bool Window::DrawsIntoWindow() const { return m->renderer->DrawTarget() == GlRenderer::Target::Window; }
 
 void Window::Size(int& width, int& height) const { SDL_GetWindowSize(m->window, &width, &height); }
 

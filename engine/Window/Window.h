@@ -3,9 +3,8 @@
 // the keyboard and mouse into the engine's input, and follows the screen's resolution and full-screen requests.
 // Nothing of SDL or OpenGL shows here, so the engine and headless runs need neither a display nor these headers.
 //
-// A shown window draws straight into its back buffer and Present swaps; a hidden one draws into an off-screen
-// frame of the window's size (the driver need not keep a hidden window's pixels), which a screenshot reads. Draw
-// calls stay flat as the scene grows: every mesh shape is one instanced draw
+// Drawing goes into an off-screen frame of the window's size and is copied to the window when presented; a
+// screenshot reads that frame. Draw calls stay flat as the scene grows: every mesh shape is one instanced draw
 // of the instances the camera can see, the particles one more, and the UI one per change of texture. This file is
 // the SDL window and its events; the drawing is GlRenderer.h's, with the shaders of Shaders.h.
 #include <cstdint>
@@ -67,10 +66,8 @@ public:
     // The window's size in screen points, and the frame's in pixels.
     void Size(int& width, int& height) const;
 
-    // The frame last drawn: RGBA, rows from the top. A shown window's frame can be read until it is presented.
+    // The frame last drawn: RGBA, rows from the top.
     std::vector<std::uint8_t> ReadPixels(int& width, int& height) const;
-    // Whether frames are drawn straight into the window (shown) rather than into an off-screen frame (hidden).
-    bool DrawsIntoWindow() const;
     // Writes the frame last drawn as a PNG. Throws WindowError.
     void SaveScreenshot(const std::filesystem::path& file) const;
 
