@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <thread>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/SdlAudioOpener.h"
@@ -29,6 +33,12 @@ public:
         if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("SDL_VIDEODRIVER"))
             throw FrontEndError("no display to open the game window on (DISPLAY is not set); run with --headless "
                                 "for a run without a window");
+#ifdef __GLIBC__
+        // Big blocks that live for a frame get pages of their own, handed back when freed. Left to the heap, the
+        // ones of every frame (a text drawn anew, some 100 KB four times over in SDL_ttf, SDL and the driver) are
+        // cut up by the small blocks of the same frame and the heap grows by 2 to 3 MB a second of play.
+        mallopt(M_MMAP_THRESHOLD, 80 * 1024);
+#endif
         engine::WindowOptions w;
         w.visible = !Screenshot();
         w.vsync = !Screenshot();
