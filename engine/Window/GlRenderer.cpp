@@ -57,7 +57,6 @@ void GlRenderer::Release() {
 }
 
 void GlRenderer::CreateResources() {
-
     m_stream = std::make_unique<StreamBuffer>();
     for (size_t s = 0; s < kMeshShapeCount; ++s) {
         const MeshData data = BuildMesh(MeshShape(s));
@@ -94,7 +93,7 @@ void GlRenderer::CreateResources() {
     glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-    // Per particle (centre and size, colour) and per UI vertex: from the stream, pointed at when drawn.
+    // Per particle (centre and size, colour), and below per UI vertex: from the stream, pointed at when drawn.
     for (GLuint i = 1; i < 3; ++i) {
         glEnableVertexAttribArray(i);
         glVertexAttribDivisor(i, 1);
@@ -109,9 +108,9 @@ void GlRenderer::CreateResources() {
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &m_whiteTexture);
     glBindTexture(GL_TEXTURE_2D, m_whiteTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
 }
 
 GLuint GlRenderer::Program(GLuint& program, const char* vertex, const char* fragment, const char* name) {
@@ -130,9 +129,9 @@ void GlRenderer::EnsureFrame(int width, int height) {
         glGenRenderbuffers(1, &m_depthBuffer);
     }
     glBindTexture(GL_TEXTURE_2D, m_colorTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glBindRenderbuffer(GL_RENDERBUFFER, m_depthBuffer);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
@@ -167,8 +166,9 @@ void GlRenderer::Draw(const DrawList& list, const Screen& screen, int width, int
     m_stats.cachedTexts = m_text->CachedCount();
     m_stats.streamBytes = m_stream->FrameBytes();
     m_stats.streamCapacity = m_stream->Capacity();
-    // Texts nobody has drawn for two seconds or so go.
-    if (m_frame > 120) m_text->Evict(m_frame - 120, [](unsigned id) { glDeleteTextures(1, &id); });
+    // Texts nobody has drawn for a sixth of a second go: a figure that changes every frame (the distance) leaves
+    // a text behind every frame, some 100 KB each, and none of them comes back.
+    if (m_frame > kTextFrames) m_text->Evict(m_frame - kTextFrames, [](unsigned id) { glDeleteTextures(1, &id); });
     glBindVertexArray(0);
 }
 
@@ -262,17 +262,22 @@ GLuint GlRenderer::TextureOf(const std::shared_ptr<const Texture>& texture) {
         glDeleteTextures(1, &it->second.id);  // a freed texture whose address came back
         m_textures.erase(it);
     }
+    const GLuint id = UploadTexture(texture->width, texture->height, texture->pixels.data());
+    m_textures[texture.get()] = {texture, id};
+    return id;
+}
+
+GLuint GlRenderer::UploadTexture(int width, int height, const void* rgba) {
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 texture->pixels.data());
+    // Filtering first: a texture whose filter needs no smaller levels is given room for the one it has.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    m_textures[texture.get()] = {texture, id};
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     return id;
 }
 
@@ -316,14 +321,7 @@ void GlRenderer::PackUi(const DrawList& list, const Screen& screen) {
                                     item.alignment, m_frame);
         if (!t || t->width == 0 || t->height == 0) continue;
         if (!t->texture) {
-            glGenTextures(1, &t->texture);
-            glBindTexture(GL_TEXTURE_2D, t->texture);
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            t->texture = UploadTexture(t->width, t->height, t->rgba.data());
             t->rgba.clear();
             t->rgba.shrink_to_fit();
         }

@@ -9,7 +9,7 @@
 // instances a camera can see, the particles one more, and the UI one per change of texture. Everything a frame
 // changes (instances, particles, UI vertices) goes to the GPU in one write into one buffer kept from frame to
 // frame (StreamBuffer.h). Sprite textures are uploaded once and kept while the texture lives; rendered texts are
-// kept until no frame has drawn them for two seconds or so.
+// kept until no frame has drawn them for a sixth of a second.
 #include <GL/glew.h>
 
 #include <cstddef>
@@ -51,8 +51,8 @@ public:
     void CopyToWindow(int width, int height);
     // The frame last drawn: RGBA, rows from the top, opaque.
     std::vector<std::uint8_t> ReadPixels(int& width, int& height) const;
-    // The buffer every frame's vertex data goes through.
-    const StreamBuffer& Stream() const { return *m_stream; }
+    // How many frames a rendered text is kept after the last that drew it.
+    static constexpr std::uint64_t kTextFrames = 10;
 
     const RenderStats& Stats() const { return m_stats; }
     std::string Name() const;  // the GL renderer's ("llvmpipe ..." under Xvfb)
@@ -90,6 +90,8 @@ private:
     void DrawCamera(const CameraView& view, const CameraBlocks& blocks);
     void DrawUi(const Screen& screen);
     GLuint TextureOf(const std::shared_ptr<const Texture>& texture);
+    // A new texture of RGBA rows (linear filtering, clamped at the edges), bound.
+    GLuint UploadTexture(int width, int height, const void* rgba);
 
     GLuint m_frameBuffer = 0, m_colorTexture = 0, m_depthBuffer = 0;
     int m_frameWidth = 0, m_frameHeight = 0;
