@@ -284,6 +284,35 @@ TEST_F(WindowTest, AShownWindowShowsTheFramePixelForPixel) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// A frame's instances, particles and UI vertices go through one buffer that keeps its size from frame to frame and
+// doubles when a frame needs more.
+TEST_F(WindowTest, TheFramesDataGoesThroughOneBufferThatOnlyGrowsWhenItMust) {
+    SceneObject* eye = engine->CreateObject("Eye");
+    eye->GetTransform().SetLocalPosition({0, 0, -30});
+    eye->AddComponent<engine::Camera>();
+    auto boxes = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            auto* r = engine->CreateObject("Box")->AddComponent<engine::MeshRenderer>();
+            r->GetTransform().SetLocalPosition({float(i % 40) - 20.f, float(i / 40 % 20) - 10.f, float(i / 800)});
+            r->size = glm::vec3(0.5f);
+        }
+    };
+    boxes(1000);  // 80 KB of instances
+    Frame();
+    const size_t first = window->Stats().streamCapacity;
+    EXPECT_GE(window->Stats().streamBytes, 80000u);
+    EXPECT_LE(window->Stats().streamBytes, first);
+    for (int i = 0; i < 3; ++i) {
+        Frame();
+        EXPECT_EQ(window->Stats().streamCapacity, first);
+    }
+    boxes(3000);  // 320 KB: more than the first capacity
+    Frame();
+    EXPECT_GE(window->Stats().streamBytes, 320000u);
+    EXPECT_EQ(window->Stats().streamCapacity, std::max(first * 2, window->Stats().streamBytes));
+    EXPECT_EQ(window->Stats().meshInstances, 4000u);
+}
+
 TEST_F(WindowTest, DrawCallsStayFlatAsTheRoadGrows) {
     SceneObject* eye = engine->CreateObject("Eye");
     auto* camera = eye->AddComponent<engine::Camera>();
