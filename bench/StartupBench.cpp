@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,7 +66,10 @@ Started Run(const std::vector<std::string>& args, const std::string& marker) {
     char buffer[4096];
     for (;;) {
         pollfd p{pipeEnds[0], POLLIN, 0};
-        if (poll(&p, 1, 30000) <= 0) break;  // nothing for 30 s: given up on
+        if (poll(&p, 1, 30000) <= 0) {  // nothing for 30 s: given up on
+            kill(pid, SIGKILL);
+            break;
+        }
         const ssize_t n = read(pipeEnds[0], buffer, sizeof buffer);
         if (n <= 0) break;
         const double now = since();
