@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/JsonNumber.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
