@@ -16,6 +16,7 @@
 #include "engine/Log.h"
 #include "engine/Physics/BulletPhysics.h"
 #include "engine/Preferences.h"
+#include "engine/SceneManager.h"
 #include "engine/Trace.h"
 #include "frame/BuiltinDataComponent.h"
 

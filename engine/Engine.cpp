@@ -9,6 +9,8 @@
 #include "engine/Physics/PhysicsTypes.h"
 #include "engine/Preferences.h"
 #include "engine/Render/RenderTypes.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "engine/Trace.h"
 #include "engine/TypeRegistry.h"
 #include "engine/UI/EventSystem.h"

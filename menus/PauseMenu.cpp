@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "game/NumberText.h"
 #include "game/RacerController.h"
 #include "game/ScoreManager.h"

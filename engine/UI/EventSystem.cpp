@@ -4,6 +4,8 @@
 
 #include "engine/Engine.h"
 #include "engine/Input.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
 #include "engine/Trace.h"
 #include "engine/TypeRegistry.h"

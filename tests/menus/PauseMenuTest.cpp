@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "game/RaceTestSupport.h"
 #include "engine/UI/Slider.h"
 #include "engine/UI/Text.h"
