@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "app/ApplicationTypes.h"
 #include "app/InputScript.h"
 #include "app/RaceAutopilot.h"

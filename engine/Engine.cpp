@@ -12,7 +12,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/Trace.h"
-#include "engine/TypeRegistry.h"
+#include "engine/TypeInfo.h"
 #include "engine/UI/EventSystem.h"
 #include "engine/UI/UiTypes.h"
 

@@ -4,9 +4,10 @@
 // keep their defaults. Integers and decimals both read into floats, within float range; ints take JSON integers
 // that fit 32 bits (engine/JsonNumber.h); string arrays are JSON arrays of strings.
 // A member of the wrong JSON type fails the whole record.
-#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -14,20 +15,9 @@
 
 #include "engine/JsonNumber.h"
 #include "engine/JsonTypeName.h"
+#include "platform/VeloraPCC/RecordField.h"
 
 namespace VeloraPCC {
-
-class RecordError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-template <class R>
-struct RecordField {
-    const char* name;
-    std::variant<bool R::*, int R::*, float R::*, std::string R::*, std::vector<std::string> R::*> member;
-};
-
 
 // textName names the text in errors (an asset path or file).
 template <class R>
