@@ -1,5 +1,6 @@
 #include "engine/Assets.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 

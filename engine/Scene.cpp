@@ -1,5 +1,7 @@
 #include "engine/Scene.h"
 
+#include <utility>
+
 #include "engine/FieldCodec.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
