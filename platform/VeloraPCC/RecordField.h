@@ -17,7 +17,9 @@ public:
 template <class R>
 struct RecordField {
     const char* name;
-    std::variant<bool R::*, int R::*, float R::*, std::string R::*, std::vector<std::string> R::*> member;
+    std::variant<bool R::*, int R::*, float R::*, std::string R::*, std::vector<std::string> R::*,
+                 std::vector<int> R::*>
+        member;
 };
 
 }  // namespace VeloraPCC
