@@ -97,10 +97,12 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
         }
     };
     Scene* scene = GetScene();
-    if (m_parent)
+    if (m_parent) {
+        m_parent->m_transform.MarkTreeChanged();  // whatever kept something about the old subtree looks again
         take(m_parent->m_children);
-    else if (m_scene)
+    } else if (m_scene) {
         take(m_scene->m_roots);
+    }
     if (!self) {
         Log::Error("Cannot reparent '{0}': it is not held by a scene or a parent", m_name);
         return;
