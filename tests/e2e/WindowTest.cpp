@@ -74,7 +74,14 @@ RunResult RunWindowed(const std::vector<std::string>& args, const TempDir& dir, 
     const std::string from = std::to_string(100 + (::getpid() * 7 + next++ * 13) % 5000);
     std::vector<std::string> all{"-a", "-n", from, "-s", "-screen 0 1280x720x24", VELORA_BINARY, "--data-dir", (dir / "data").string()};
     all.insert(all.end(), args.begin(), args.end());
-    return e2e::RunProgram("xvfb-run", all, dir, {"VELORA_ASSETS=" + assets.string()});
+    // xvfb-run reports a failure of its own clean-up (its temporary folder could not be removed) as exit code 5,
+    // in place of the game's: that run says nothing about the game, so it is run once more.
+    for (int attempt = 0;; ++attempt) {
+        RunResult run = e2e::RunProgram("xvfb-run", all, dir, {"VELORA_ASSETS=" + assets.string()});
+        const bool cleanUpFailed =
+            run.Code() == 5 && run.err.find("xvfb-run: error: problem while cleaning up temporary directory") != std::string::npos;
+        if (!cleanUpFailed || attempt == 1) return run;
+    }
 }
 
 const char* kBoxes = R"({"objects": [
