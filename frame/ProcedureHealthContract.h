@@ -1,16 +1,16 @@
 #pragma once
-// The health notice of the start-up chain: the health form calls EnterNext when its time is up. Entering and
-// leaving come with the rest of the chain.
-// Declared in frame/, below the forms that call it; what it does beyond this belongs to frame/Procedures/.
+// What the health form needs of the health notice step of the start-up chain: EnterNext, when its time is up.
+// ProcedureHealth (frame/Procedures/) fulfils it and opens the form with itself, as this contract, for its user
+// data.
 #include "frame/ProcedureBase.h"
 
 namespace VeloraGame {
 
-class ProcedureHealth : public ProcedureBase {
+class ProcedureHealthContract : public ProcedureBase {
 public:
     bool UseNativeDialog() const override { return false; }
-    // On to the preload of the game configuration.
-    virtual void EnterNext() {}
+    // On to the preload of the game configuration. Changes nothing once the procedure is no longer current.
+    virtual void EnterNext() = 0;
 };
 
 }  // namespace VeloraGame

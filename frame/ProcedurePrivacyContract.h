@@ -1,17 +1,16 @@
 #pragma once
-// The privacy consent of the start-up chain: the privacy form, opened in its consent mode, calls EnterNext once
-// the player has agreed. Dialogs asked for meanwhile are served natively. Entering and leaving come with the
-// rest of the chain.
-// Declared in frame/, below the forms that call it; what it does beyond this belongs to frame/Procedures/.
+// What the privacy form needs of the privacy step of the start-up chain: EnterNext, once the player has agreed in
+// the form's consent mode. ProcedurePrivacy (frame/Procedures/) fulfils it and opens the form with itself, as this
+// contract, for its user data. Dialogs asked for while it is current are served natively.
 #include "frame/ProcedureBase.h"
 
 namespace VeloraGame {
 
-class ProcedurePrivacy : public ProcedureBase {
+class ProcedurePrivacyContract : public ProcedureBase {
 public:
     bool UseNativeDialog() const override { return true; }
-    // On to the splash advertisement or the login.
-    virtual void EnterNext() {}
+    // On to the splash advertisement or the login. Changes nothing once the procedure is no longer current.
+    virtual void EnterNext() = 0;
 };
 
 }  // namespace VeloraGame

@@ -1,16 +1,16 @@
 #pragma once
-// The splash logos of the start-up chain: the splash form runs them and calls EnterNext when its logo sequence
-// ends. Dialogs asked for meanwhile are served natively. Entering and leaving come with the rest of the chain.
-// Declared in frame/, below the forms that call it; what it does beyond this belongs to frame/Procedures/.
+// What the splash form needs of the splash step of the start-up chain: EnterNext, when its logo sequence ends.
+// ProcedureSplash (frame/Procedures/) fulfils it and opens the form with itself, as this contract, for its user
+// data. Dialogs asked for while it is current are served natively.
 #include "frame/ProcedureBase.h"
 
 namespace VeloraGame {
 
-class ProcedureSplash : public ProcedureBase {
+class ProcedureSplashContract : public ProcedureBase {
 public:
     bool UseNativeDialog() const override { return true; }
-    // On to the health notice.
-    virtual void EnterNext() {}
+    // On to the health notice. Changes nothing once the procedure is no longer current.
+    virtual void EnterNext() = 0;
 };
 
 }  // namespace VeloraGame

@@ -14,13 +14,13 @@
 #include "engine/UI/Image.h"
 #include "engine/UI/RectTransform.h"
 #include "engine/UI/Text.h"
-#include "frame/ProcedureHealth.h"
+#include "frame/ProcedureHealthContract.h"
 
 using formtest::FormWorld;
 using formtest::Now;
 using testing::ElementsAre;
 using VeloraGame::HealthForm;
-using VeloraGame::ProcedureHealth;
+using VeloraGame::ProcedureHealthContract;
 using VeloraGame::UIFormId;
 
 namespace {
@@ -28,7 +28,7 @@ namespace {
 // The age icon's place in the template, before any icon.
 const glm::vec2 kTemplateIconSize{120, 150};
 
-HealthForm* OpenHealth(FormWorld& world, ProcedureHealth* procedureHealth) {
+HealthForm* OpenHealth(FormWorld& world, ProcedureHealthContract* procedureHealth) {
     return world.Open<HealthForm>(UIFormId::HealthForm, procedureHealth);
 }
 
@@ -81,7 +81,7 @@ TEST(HealthFormTest, TheAgeIconIsTheBuildsAndAMissingOneKeepsTheTemplateImage) {
 TEST(HealthFormTest, TheNoticeStaysForHealthTimeThenClosesAndMovesOn) {
     FormWorld world;
     world.Build().HealthTime = 3;
-    formtest::Recording<ProcedureHealth> procedure;
+    formtest::Recording<ProcedureHealthContract> procedure;
     HealthForm* form = OpenHealth(world, &procedure);
     ASSERT_NE(form, nullptr);
     const double opened = Now();
@@ -97,7 +97,7 @@ TEST(HealthFormTest, TheNoticeStaysForHealthTimeThenClosesAndMovesOn) {
 TEST(HealthFormTest, AZeroHealthTimeClosesTheNoticeOnTheNextFrame) {
     FormWorld world;
     world.Build().HealthTime = 0;
-    formtest::Recording<ProcedureHealth> procedure;
+    formtest::Recording<ProcedureHealthContract> procedure;
     HealthForm* form = OpenHealth(world, &procedure);
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(form->Available()) << "shown for the frame it opened in";
@@ -118,7 +118,7 @@ TEST(HealthFormTest, WithoutAProcedureOrOnceClosedThereIsNoTimer) {
     form->Close(true);
 
     // Closed from outside before its time: the procedure is not told later.
-    formtest::Recording<ProcedureHealth> procedure;
+    formtest::Recording<ProcedureHealthContract> procedure;
     form = OpenHealth(world, &procedure);
     ASSERT_NE(form, nullptr);
     world.Run(5);
