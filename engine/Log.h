@@ -1,5 +1,5 @@
 #pragma once
-// Engine log: three levels, a global enabled flag and any number of sinks.
+// Engine log: three levels, a global enabled flag, a switch for the informational output and any number of sinks.
 // The console sink is installed by default; the headless runner adds a trace sink and tests add capture sinks.
 #include <functional>
 #include <string>
@@ -35,8 +35,13 @@ public:
     static void SetEnabled(bool enabled);
     static bool Enabled();
 
+    // Informational output off: info lines reach neither the console nor the sinks, except the sinks added with
+    // keepsInfo (the run's trace file); warnings and errors reach everything as before.
+    static void SetInfoEnabled(bool enabled);
+    static bool InfoEnabled();
+
     // Returns an id for RemoveSink.
-    static int AddSink(Sink sink);
+    static int AddSink(Sink sink, bool keepsInfo = false);
     static void RemoveSink(int id);
     // The console sink writes to standard error; the headless runner can turn it off.
     static void SetConsole(bool on);
