@@ -39,8 +39,11 @@ void PrivacyForm::Show(bool isFirst) {
 
 void PrivacyForm::OnBtnAgreeClick() {
     PlayUISound(ClickSoundId);
-    if (framework::SettingComponent* setting = GameEntry::Setting())
+    // Stored for good before anything else happens: a game killed right after this keeps the consent.
+    if (framework::SettingComponent* setting = GameEntry::Setting()) {
         setting->SetBool(std::string(Constant::Setting::PrivacyAgree), true);
+        setting->Save();
+    }
     ProcedurePrivacyContract* procedure = _ProcedurePrivacy;
     Close(true);
     if (procedure) procedure->EnterNext();

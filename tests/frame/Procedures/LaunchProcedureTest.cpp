@@ -312,6 +312,12 @@ TEST_F(LaunchProcedureTest, LanguageFromTheSettingOrTheSystemAndTheResourceVaria
         {"korean", Language::ChineseTraditional, Language::ChineseTraditional, "korean", "zh-tw"},
         {"Klingon", Language::German, Language::English, kEnglish, "en-us"},
         {"French", Language::Korean, Language::English, kEnglish, "en-us"},
+        // Odd texts: only a language's exact name parses.
+        {"", Language::Korean, Language::Korean, "", "ko-kr"},
+        {" Korean", Language::English, Language::English, " Korean", "en-us"},
+        {"8", Language::ChineseTraditional, Language::ChineseTraditional, "8", "zh-tw"},
+        {"Unspecified", Language::Korean, Language::English, kEnglish, "en-us"},
+        {std::nullopt, Language::Unspecified, Language::English, kEnglish, "en-us"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored.value_or("(none)") + " / " + std::string(framework::LanguageName(c.current)));
