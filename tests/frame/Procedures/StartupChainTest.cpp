@@ -24,6 +24,7 @@
 #include "engine/Engine.h"
 #include "engine/Host/HostBridge.h"
 #include "engine/Log.h"
+#include "engine/Package.h"
 #include "engine/Preferences.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
@@ -129,6 +130,7 @@ struct ChainSetup {
     std::function<void(ScriptedHost&)> host = {};         // none: the substitute host
     std::function<void(nlohmann::json&)> buildInfo = {};  // changes to the shipped BuildInfo (HealthTime is 0.5 here)
     std::vector<fs::path> resourceDirs = {};              // empty: config/ then assets/ of the source tree
+    fs::path packageFile = {};                            // for the packaged load type
     bool consentStored = false;
     bool interactive = false;
 };
@@ -176,6 +178,7 @@ public:
         o.resourceDirs = setup.resourceDirs.empty() ? std::vector<fs::path>{kSource / "config", kSource / "assets"}
                                                      : setup.resourceDirs;
         o.interactive = setup.interactive;
+        o.packageFile = setup.packageFile;
         return o;
     }
 
@@ -341,6 +344,20 @@ TEST(StartupChainTest, AFreeGameLoadsItsFirstSceneDirectly) {
     EXPECT_THAT(GameEntry::Scene()->GetLoadedSceneAssetNames(), IsEmpty());
     w.Run(30);
     EXPECT_EQ(w.procedures.back(), "ProcedureFreeGame") << "it stays for the rest of the run";
+}
+
+// A build that reads its packaged resources loads the first scene from the package by its project path.
+TEST(StartupChainTest, TheFirstSceneLoadsWithTheBuildsLoadType) {
+    const fs::path package = fs::temp_directory_path() / ("velora_chain_" + std::to_string(::getpid()) + ".pak");
+    engine::PackageWriter::FromFolders({kSource / "config", kSource / "assets"}, "Assets/GameMain/").Write(package);
+    {
+        ChainWorld w({.buildInfo = [](nlohmann::json& b) { b["UseAssetBundle"] = true; }, .packageFile = package,
+                      .consentStored = true});
+        ASSERT_TRUE(w.RunUntilProcedure("ProcedureMenu")) << testing::PrintToString(w.procedures);
+        EXPECT_THAT(GameEntry::Scene()->GetLoadedSceneAssetNames(), ElementsAre("Assets/GameMain/Scenes/Garage"));
+        EXPECT_EQ(w.Active(), "Garage");
+    }
+    fs::remove(package);
 }
 
 // ---- what cannot load ----------------------------------------------------------------------------------------
