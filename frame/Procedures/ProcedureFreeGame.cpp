@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/Engine.h"
+#include "engine/SceneManager.h"
 #include "frame/BuiltinDataComponent.h"
 #include "frame/GameEntry.h"
 #include "frame/Procedures/StartupProblem.h"
@@ -13,11 +14,18 @@ void ProcedureFreeGame::OnEnter(ProcedureOwner& owner) {
     ProcedureBase::OnEnter(owner);
     const VeloraPCC::BuildInfo* buildInfo = GameEntry::BuiltinData() ? GameEntry::BuiltinData()->BuildInfo() : nullptr;
     const std::string scene = buildInfo ? buildInfo->FirstGameSceneName : std::string();
-    // The engine names what is wrong with a scene it cannot load.
-    if (!engine::Engine::Get().Scenes().LoadScene(scene))
-        StartupProblem::Report(scene.empty() ? std::string("the first game scene") : scene,
-                               fmt::format("the first game scene '{0}' (BuildInfo.FirstGameSceneName) cannot be loaded",
-                                           scene));
+    m_Load = engine::Engine::Get().Scenes().LoadSceneAsync(scene, engine::LoadMode::Single);
+}
+
+void ProcedureFreeGame::OnUpdate(ProcedureOwner& owner, float elapseSeconds, float realElapseSeconds) {
+    ProcedureBase::OnUpdate(owner, elapseSeconds, realElapseSeconds);
+    if (!m_Load || !m_Load->IsDone()) return;
+    // The engine has logged what is wrong with the scene.
+    if (m_Load->Failed())
+        StartupProblem::Report(m_Load->SceneName().empty() ? std::string("the first game scene") : m_Load->SceneName(),
+                               fmt::format("the first game scene '{0}' (BuildInfo.FirstGameSceneName) cannot be loaded: {1}",
+                                           m_Load->SceneName(), m_Load->Error()));
+    m_Load.reset();
 }
 
 }  // namespace VeloraGame

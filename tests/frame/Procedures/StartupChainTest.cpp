@@ -332,18 +332,27 @@ TEST(StartupChainTest, ConsentThatIsRefusedOrNeverComesKeepsTheChainWaiting) {
 
 // A free game loads BuildInfo.FirstGameSceneName in place of everything, whatever the Scene table says.
 TEST(StartupChainTest, AFreeGameLoadsItsFirstSceneDirectly) {
-    ChainWorld w({.buildInfo = [](nlohmann::json& b) { b["IsBaseGame"] = false, b["FirstGameSceneName"] = "Level2"; },
-                  .consentStored = true});
-    ASSERT_TRUE(w.RunUntilProcedure("ProcedureFreeGame"));
-    EXPECT_THAT(w.Route(), ElementsAre("ProcedurePrivacy", "ProcedureLogin", "ProcedureSplash", "ProcedureHealth",
-                                       "ProcedurePreload", "ProcedureChangeScene", "ProcedureFreeGame"));
-    ASSERT_TRUE(w.RunUntil([&] { return w.Active() == "Level2"; }, 10));
-    std::vector<std::string> loaded;
-    for (engine::Scene* scene : w.engine.Scenes().LoadedScenes()) loaded.push_back(scene->Name());
-    EXPECT_THAT(loaded, ElementsAre("Level2")) << "it replaces the launch scene";
-    EXPECT_THAT(GameEntry::Scene()->GetLoadedSceneAssetNames(), IsEmpty());
-    w.Run(30);
-    EXPECT_EQ(w.procedures.back(), "ProcedureFreeGame") << "it stays for the rest of the run";
+    {
+        ChainWorld w({.buildInfo = [](nlohmann::json& b) { b["IsBaseGame"] = false, b["FirstGameSceneName"] = "Level2"; },
+                      .consentStored = true});
+        ASSERT_TRUE(w.RunUntilProcedure("ProcedureFreeGame"));
+        EXPECT_THAT(w.Route(), ElementsAre("ProcedurePrivacy", "ProcedureLogin", "ProcedureSplash", "ProcedureHealth",
+                                           "ProcedurePreload", "ProcedureChangeScene", "ProcedureFreeGame"));
+        ASSERT_TRUE(w.RunUntil([&] { return w.Active() == "Level2"; }, 10));
+        std::vector<std::string> loaded;
+        for (engine::Scene* scene : w.engine.Scenes().LoadedScenes()) loaded.push_back(scene->Name());
+        EXPECT_THAT(loaded, ElementsAre("Level2")) << "it replaces the launch scene";
+        EXPECT_THAT(GameEntry::Scene()->GetLoadedSceneAssetNames(), IsEmpty());
+        w.Run(30);
+        EXPECT_EQ(w.procedures.back(), "ProcedureFreeGame") << "it stays for the rest of the run";
+    }
+
+    // A first scene that is not there stops the start-up.
+    ChainWorld none({.buildInfo = [](nlohmann::json& b) { b["IsBaseGame"] = false, b["FirstGameSceneName"] = "Nowhere"; },
+                     .consentStored = true});
+    ASSERT_TRUE(none.RunUntil([&] { return !none.engine.StartupFailure().empty(); }));
+    EXPECT_EQ(none.procedures.back(), "ProcedureFreeGame");
+    EXPECT_TRUE(none.log.Contains(LogLevel::Error, "Start-up stopped: the first game scene 'Nowhere'"));
 }
 
 // A build that reads its packaged resources loads the first scene from the package by its project path.
