@@ -9,6 +9,7 @@ struct LogState {
     std::mutex mutex;
     bool enabled = true;
     bool info = true;
+    bool debug = false;
     bool console = true;
     int nextId = 1;
     struct Entry {
@@ -26,6 +27,7 @@ LogState& State() {
 
 std::string_view LogLevelName(LogLevel level) {
     switch (level) {
+        case LogLevel::Debug: return "debug";
         case LogLevel::Info: return "info";
         case LogLevel::Warning: return "warning";
         case LogLevel::Error: return "error";
@@ -38,8 +40,8 @@ void Log::Write(LogLevel level, std::string_view text) {
     std::vector<Sink> sinks;
     {
         std::lock_guard lock(s.mutex);
-        if (!s.enabled) return;
-        const bool muted = level == LogLevel::Info && !s.info;
+        if (!s.enabled || (level == LogLevel::Debug && !s.debug)) return;
+        const bool muted = (level == LogLevel::Info || level == LogLevel::Debug) && !s.info;
         if (s.console && !muted)
             std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level).data(), int(text.size()), text.data());
         sinks.reserve(s.sinks.size());
@@ -58,6 +60,16 @@ void Log::SetEnabled(bool enabled) {
 bool Log::Enabled() {
     std::lock_guard lock(State().mutex);
     return State().enabled;
+}
+
+void Log::SetDebugEnabled(bool enabled) {
+    std::lock_guard lock(State().mutex);
+    State().debug = enabled;
+}
+
+bool Log::DebugEnabled() {
+    std::lock_guard lock(State().mutex);
+    return State().debug;
 }
 
 void Log::SetInfoEnabled(bool enabled) {
