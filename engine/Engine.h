@@ -57,6 +57,9 @@ struct EngineOptions {
     std::filesystem::path packageFile = {};
     // A developer's run (velora --debug-keys): the game's debug keys act. Off for players.
     bool debugKeys = false;
+    // A player watches the run and can answer questions (the game window; not a headless run, a test or a
+    // screenshot): a start-up that cannot go on asks what to do instead of ending the run.
+    bool interactive = false;
 };
 
 class Engine {
@@ -125,7 +128,7 @@ public:
     HostBridge& Host() { return *m_host; }
     void SetHost(std::unique_ptr<HostBridge> host);
 
-    // A start-up that cannot go on (the error is logged by the caller): a headless run ends with a non-zero exit.
+    // A start-up that cannot go on (the error is logged by the caller): the run ends with a non-zero exit.
     void ReportStartupFailure(std::string reason);
     const std::string& StartupFailure() const { return m_startupFailure; }
 

@@ -8,10 +8,16 @@ namespace {
 struct LogState {
     std::mutex mutex;
     bool enabled = true;
+    bool info = true;
     bool debug = false;
     bool console = true;
     int nextId = 1;
-    std::vector<std::pair<int, Log::Sink>> sinks;
+    struct Entry {
+        int id;
+        Log::Sink sink;
+        bool keepsInfo;
+    };
+    std::vector<Entry> sinks;
 };
 LogState& State() {
     static LogState s;
@@ -35,9 +41,12 @@ void Log::Write(LogLevel level, std::string_view text) {
     {
         std::lock_guard lock(s.mutex);
         if (!s.enabled || (level == LogLevel::Debug && !s.debug)) return;
-        if (s.console) std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level).data(), int(text.size()), text.data());
+        const bool muted = (level == LogLevel::Info || level == LogLevel::Debug) && !s.info;
+        if (s.console && !muted)
+            std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level).data(), int(text.size()), text.data());
         sinks.reserve(s.sinks.size());
-        for (auto& [id, sink] : s.sinks) sinks.push_back(sink);
+        for (auto& e : s.sinks)
+            if (!muted || e.keepsInfo) sinks.push_back(e.sink);
     }
     // Sinks run outside the lock so that a sink may log or remove itself.
     for (auto& sink : sinks) sink(level, text);
@@ -63,18 +72,28 @@ bool Log::DebugEnabled() {
     return State().debug;
 }
 
-int Log::AddSink(Sink sink) {
+void Log::SetInfoEnabled(bool enabled) {
+    std::lock_guard lock(State().mutex);
+    State().info = enabled;
+}
+
+bool Log::InfoEnabled() {
+    std::lock_guard lock(State().mutex);
+    return State().info;
+}
+
+int Log::AddSink(Sink sink, bool keepsInfo) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     int id = s.nextId++;
-    s.sinks.emplace_back(id, std::move(sink));
+    s.sinks.push_back({id, std::move(sink), keepsInfo});
     return id;
 }
 
 void Log::RemoveSink(int id) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
-    std::erase_if(s.sinks, [id](auto& p) { return p.first == id; });
+    std::erase_if(s.sinks, [id](auto& e) { return e.id == id; });
 }
 
 void Log::SetConsole(bool on) {

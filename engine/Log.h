@@ -1,5 +1,5 @@
 #pragma once
-// Engine log: four levels, a global enabled flag and any number of sinks.
+// Engine log: four levels, a global enabled flag, a switch for the informational output and any number of sinks.
 // The console sink is installed by default; the headless runner adds a trace sink and tests add capture sinks.
 //
 // Debug lines are for a developer's run and may carry what a player's log must not (device ids, server
@@ -48,8 +48,13 @@ public:
     static void SetDebugEnabled(bool enabled);
     static bool DebugEnabled();
 
+    // Informational output off: info (and debug) lines reach neither the console nor the sinks, except the sinks
+    // added with keepsInfo (the run's trace file); warnings and errors reach everything as before.
+    static void SetInfoEnabled(bool enabled);
+    static bool InfoEnabled();
+
     // Returns an id for RemoveSink.
-    static int AddSink(Sink sink);
+    static int AddSink(Sink sink, bool keepsInfo = false);
     static void RemoveSink(int id);
     // The console sink writes to standard error; the headless runner can turn it off.
     static void SetConsole(bool on);
