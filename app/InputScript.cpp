@@ -5,6 +5,8 @@
 
 #include "app/RunnerOptions.h"
 #include "engine/Engine.h"
+#include "engine/JsonNumber.h"
+#include "engine/JsonText.h"
 #include "engine/Log.h"
 #include "engine/UI/RectTransform.h"
 
@@ -22,9 +24,9 @@ std::vector<ScriptAction> ReadScript(const std::string& file) {
         auto fail = [&](const std::string& what) { return UsageError(file + ":" + std::to_string(lineNo) + ": " + what); };
         nlohmann::json j;
         try {
-            j = nlohmann::json::parse(text);
-        } catch (const nlohmann::json::parse_error& e) {
-            throw fail(std::string("not valid JSON (") + e.what() + ")");
+            j = engine::ParseJsonText(text);
+        } catch (const engine::JsonTextError& e) {
+            throw fail("not valid JSON at column " + std::to_string(e.Column()) + " (" + e.Reason() + ")");
         }
         if (!j.is_object()) throw fail("expected a JSON object");
         ScriptAction a;
@@ -53,10 +55,14 @@ std::vector<ScriptAction> ReadScript(const std::string& file) {
             a.down = j["down"].get<bool>();
         } else if (kind == "axis") {
             if (!j["axis"].is_string() || j["axis"].get<std::string>().empty()) throw fail("\"axis\": expected an axis name");
-            if (!j.contains("value") || !j["value"].is_number()) throw fail("\"value\": expected a number");
+            // The axis reads within [-1, 1]; a value past that is a mistake in the script, not a stronger push.
+            const auto value = j.contains("value") ? engine::JsonNumber<float>(j["value"]) : std::nullopt;
+            if (!value || *value < -1.f || *value > 1.f)
+                throw fail("\"value\": expected a number from -1 to 1" +
+                           (j.contains("value") ? ", got " + j["value"].dump() : std::string()));
             a.kind = ScriptAction::Kind::Axis;
             a.name = j["axis"].get<std::string>();
-            a.value = j["value"].get<float>();
+            a.value = *value;
         } else if (kind == "message") {
             const auto& m = j["message"];
             if (!m.is_array() || m.size() != 3 || !std::all_of(m.begin(), m.end(), [](auto& e) { return e.is_string(); }))

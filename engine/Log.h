@@ -1,6 +1,11 @@
 #pragma once
 // Engine log: three levels, a global enabled flag and any number of sinks.
 // The console sink is installed by default; the headless runner adds a trace sink and tests add capture sinks.
+//
+// Every text is written as one line that outside input cannot forge or flood (LogLine): control characters
+// become escapes (\n, \r, \t, \u001B ...), bytes that are not UTF-8 become \xNN, and a text longer than
+// kMaxLogLineCharacters characters is cut at a character boundary and ends in "… (N bytes)", N being its whole
+// length. Sinks get the line as written.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,6 +18,12 @@ namespace engine {
 enum class LogLevel { Info, Warning, Error };
 
 std::string_view LogLevelName(LogLevel level);  // "info", "warning", "error"
+
+// Characters (code points, escapes counted as the characters they are written with) a log line keeps.
+inline constexpr std::size_t kMaxLogLineCharacters = 1000;
+
+// The text as the log writes it: escaped, and cut when long.
+std::string LogLine(std::string_view text);
 
 class Log {
 public:
