@@ -1,7 +1,9 @@
 #include "app/InputScript.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "app/RunnerOptions.h"
 #include "engine/Engine.h"
@@ -13,12 +15,24 @@
 namespace velora {
 
 std::vector<ScriptAction> ReadScript(const std::string& file) {
-    std::ifstream in(file);
-    if (!in) throw UsageError(file + ": cannot be read (missing or not accessible)");
+    // A directory opens as a stream that reads nothing: it would pass for an empty script.
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) throw UsageError("--script " + file + ": cannot be read (a directory, not a file)");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw UsageError("--script " + file + ": cannot be read (missing or not accessible)");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ReadScriptText(text.str(), file);
+}
+
+std::vector<ScriptAction> ReadScriptText(std::string_view script, const std::string& file) {
     std::vector<ScriptAction> actions;
-    std::string text;
     int lineNo = 0;
-    while (std::getline(in, text)) {
+    for (std::size_t start = 0; start < script.size();) {
+        std::size_t end = script.find('\n', start);
+        if (end == std::string_view::npos) end = script.size();
+        const std::string_view text = script.substr(start, end - start);
+        start = end + 1;
         ++lineNo;
         if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
         auto fail = [&](const std::string& what) { return UsageError(file + ":" + std::to_string(lineNo) + ": " + what); };

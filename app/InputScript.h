@@ -3,6 +3,7 @@
 // front (a bad line is a UsageError naming the file, the line and what was expected) and performed on the
 // engine when its time comes.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -27,6 +28,8 @@ struct ScriptAction {
 
 // Reads one JSON object per line; blank lines are skipped. Actions come back ordered by time (stable).
 std::vector<ScriptAction> ReadScript(const std::string& file);
+// The same for a script's text; file names it in errors.
+std::vector<ScriptAction> ReadScriptText(std::string_view script, const std::string& file);
 
 // Queues the action's input, posts its message, quits or calls the component's method. A click or call that
 // finds nothing to act on logs an error naming the script line and goes on.

@@ -111,8 +111,10 @@ std::string ComponentTypeName(const std::type_info& type) {
 }
 
 Component* FindComponentByType(SceneObject& o, const std::type_info& type) {
-    for (auto& c : o.Components())
-        if (typeid(*c) == type) return c.get();
+    for (auto& c : o.Components()) {
+        const Component& component = *c;
+        if (typeid(component) == type) return c.get();
+    }
     return nullptr;
 }
 
