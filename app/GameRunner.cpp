@@ -1,11 +1,13 @@
 #include "app/GameRunner.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/ApplicationTypes.h"
@@ -18,6 +20,7 @@
 #include "engine/Preferences.h"
 #include "engine/Trace.h"
 #include "frame/BuiltinDataComponent.h"
+#include "framework/WebRequestComponent.h"
 
 namespace velora {
 
@@ -188,22 +191,34 @@ bool LoadFirstScene(engine::Engine& engine, const RunnerOptions& options, int& e
 // The frames until the engine is asked to quit: the script's actions and the autopilot at the start of each
 // frame, the --frames and --seconds limits checked before it. Answers the exit code.
 int RunFrames(engine::Engine& engine, const RunnerOptions& options, FrontEnd* frontEnd,
-              const std::vector<ScriptAction>& script) {
+              std::vector<ScriptAction> script) {
     int exitCode = 0;
-    size_t next = 0;
+    ScriptPlayer player(std::move(script));
     std::optional<RaceAutopilot> autopilot;
     if (options.autopilot) autopilot.emplace(engine);
+    int reported = 0;  // the last race whose summary line is out
+    auto report = [&] {
+        const std::string summary = autopilot->Summary();
+        std::fprintf(stdout, "%s\n", summary.c_str());
+        std::fflush(stdout);
+        reported = autopilot->Race();
+    };
     engine.SetFrameStartHook([&] {
         if (frontEnd) frontEnd->FrameStart();
-        const double now = engine.GetTime().RealtimeSinceStartup() + 1e-9;
-        while (next < script.size() && script[next].at <= now) PerformScriptAction(engine, script[next++]);
+        player.Advance(engine, engine.GetTime().RealtimeSinceStartup() + 1e-9);
         if (autopilot) {
             autopilot->Drive();
-            if (autopilot->Finished()) engine.Quit("autopilot");
+            // One line per finished race; the run ends with it unless the script has more to do.
+            if (autopilot->Finished()) {
+                if (reported != autopilot->Race()) report();
+                if (player.Done()) engine.Quit("autopilot");
+            }
         }
     });
     const double simulated = 1.0 / options.fps;
     long long frame = 0;
+    // --realtime: frame n starts no earlier than n / fps seconds of wall time after the first.
+    const auto firstFrame = std::chrono::steady_clock::now();
     // The limits are checked before each frame, so --frames 0 and --seconds 0 run none.
     while (!engine.QuitRequested()) {
         if (options.frames && frame >= *options.frames) {
@@ -211,6 +226,9 @@ int RunFrames(engine::Engine& engine, const RunnerOptions& options, FrontEnd* fr
         } else if (options.seconds && engine.GetTime().RealtimeSinceStartup() + 1e-9 >= *options.seconds) {
             engine.Quit("seconds");
         } else {
+            if (options.realtime && !frontEnd)
+                std::this_thread::sleep_until(firstFrame + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                               std::chrono::duration<double>(frame * simulated)));
             engine.Frame(frontEnd ? frontEnd->NextDelta(simulated) : simulated);
             ++frame;
             if (frontEnd) frontEnd->FrameEnd();
@@ -222,11 +240,8 @@ int RunFrames(engine::Engine& engine, const RunnerOptions& options, FrontEnd* fr
         }
     }
     engine.SetFrameStartHook(nullptr);
-    if (autopilot) {
-        const std::string summary = autopilot->Summary();
-        std::fprintf(stdout, "%s\n", summary.c_str());
-        std::fflush(stdout);
-    }
+    // A race still going (or none at all): its line as it stands.
+    if (autopilot && (reported != autopilot->Race() || autopilot->Race() == 0)) report();
     return exitCode;
 }
 
@@ -242,6 +257,7 @@ int RunGame(const RunnerOptions& options, FrontEnd* frontEnd) {
         options.buildInfoFile.empty() ? nullptr : ReadTextFile("--build-info", options.buildInfoFile));
     VeloraGame::BuiltinDataComponent::OverrideMiniGameInfoText(
         options.miniGameInfoFile.empty() ? nullptr : ReadTextFile("--mini-game-info", options.miniGameInfoFile));
+    framework::WebRequestComponent::OverrideTimeout(options.webTimeout);
 
     int exitCode = 0;
     std::string usage;  // a bad option found once the engine is up; reported after the run is wound down
@@ -252,7 +268,7 @@ int RunGame(const RunnerOptions& options, FrontEnd* frontEnd) {
         std::filesystem::create_directories(options.dataDir, ec);
 
         VeloraGame::RegisterApplicationTypes();
-        engine::Engine engine({AssetsDir(), options.dataDir, {ConfigDir(), AssetsDir()}, PackageFile()});
+        engine::Engine engine({AssetsDir(), options.dataDir, {ConfigDir(), AssetsDir()}, PackageFile(), options.debugKeys});
         engine.SetPhysics(std::make_unique<engine::BulletPhysics>(engine));
         TracePreferences(engine);
         WritePreferences(engine, options.prefs);
@@ -268,7 +284,7 @@ int RunGame(const RunnerOptions& options, FrontEnd* frontEnd) {
         }
         // A host that could not be set up has its error line in the log already.
         if (exitCode == 0 && LoadFirstScene(engine, options, exitCode, usage))
-            exitCode = RunFrames(engine, options, frontEnd, script);
+            exitCode = RunFrames(engine, options, frontEnd, std::move(script));
         if (frontEnd) frontEnd->Detach();
     }
     if (!usage.empty()) throw UsageError(usage);

@@ -28,6 +28,7 @@ std::vector<ScriptAction> ReadScript(const std::string& file) {
 std::vector<ScriptAction> ReadScriptText(std::string_view script, const std::string& file) {
     std::vector<ScriptAction> actions;
     int lineNo = 0;
+    int segment = 0;
     for (std::size_t start = 0; start < script.size();) {
         std::size_t end = script.find('\n', start);
         if (end == std::string_view::npos) end = script.size();
@@ -48,12 +49,13 @@ std::vector<ScriptAction> ReadScriptText(std::string_view script, const std::str
         if (!j.contains("at") || !j["at"].is_number() || j["at"].get<double>() < 0)
             throw fail("expected \"at\": seconds since start (a number of 0 or more)");
         a.at = j["at"].get<double>();
-        static const std::vector<std::string> kActions{"key", "axis", "message", "call", "quit", "click"};
+        a.segment = segment;
+        static const std::vector<std::string> kActions{"key", "axis", "message", "call", "quit", "click", "wait"};
         std::vector<std::string> found;
         for (auto& k : kActions)
             if (j.contains(k)) found.push_back(k);
         if (found.size() != 1)
-            throw fail("expected exactly one action: \"key\", \"axis\", \"message\", \"call\", \"click\" or \"quit\"");
+            throw fail("expected exactly one action: \"key\", \"axis\", \"message\", \"call\", \"click\", \"wait\" or \"quit\"");
         const std::string& kind = found.front();
         std::vector<std::string> allowed{"at", kind};
         if (kind == "key") allowed.push_back("down");
@@ -100,13 +102,26 @@ std::vector<ScriptAction> ReadScriptText(std::string_view script, const std::str
                 throw fail("\"click\": expected the path of an object, names from a root joined by \"/\"");
             a.kind = ScriptAction::Kind::Click;
             a.name = c.get<std::string>();
+        } else if (kind == "wait") {
+            const auto& w = j["wait"];
+            if (!w.is_string() || w.get<std::string>().empty())
+                throw fail("\"wait\": expected the path of an object to wait for, names from a root joined by \"/\"");
+            a.kind = ScriptAction::Kind::Wait;
+            a.name = w.get<std::string>();
+            ++segment;
         } else {
             if (j["quit"] != true) throw fail("\"quit\": expected true");
             a.kind = ScriptAction::Kind::Quit;
         }
         actions.push_back(std::move(a));
     }
-    std::stable_sort(actions.begin(), actions.end(), [](const ScriptAction& x, const ScriptAction& y) { return x.at < y.at; });
+    // By time within each stretch; a wait ends its stretch, after every line before it.
+    std::stable_sort(actions.begin(), actions.end(), [](const ScriptAction& x, const ScriptAction& y) {
+        const bool xWait = x.kind == ScriptAction::Kind::Wait, yWait = y.kind == ScriptAction::Kind::Wait;
+        if (x.segment != y.segment) return x.segment < y.segment;
+        if (xWait != yWait) return yWait;
+        return x.at < y.at;
+    });
     return actions;
 }
 
@@ -149,6 +164,7 @@ void PerformScriptAction(engine::Engine& engine, const ScriptAction& a) {
         case ScriptAction::Kind::Message: engine.PostMessage(a.message[0], a.message[1], a.message[2]); break;
         case ScriptAction::Kind::Quit: engine.Quit("script"); break;
         case ScriptAction::Kind::Click: Click(engine, a); break;
+        case ScriptAction::Kind::Wait: break;  // the player holds the lines after it
         case ScriptAction::Kind::Call: {
             engine::Component* c = engine.FindComponent(a.componentType);
             if (!c) {
@@ -167,6 +183,20 @@ void PerformScriptAction(engine::Engine& engine, const ScriptAction& a) {
             }
             break;
         }
+    }
+}
+
+void ScriptPlayer::Advance(engine::Engine& engine, double now) {
+    while (m_next < m_actions.size()) {
+        const ScriptAction& a = m_actions[m_next];
+        if (m_base + a.at > now) return;
+        if (a.kind == ScriptAction::Kind::Wait) {
+            if (!FindByPath(engine, a.name)) return;
+            m_base = now;
+        } else {
+            PerformScriptAction(engine, a);
+        }
+        ++m_next;
     }
 }
 

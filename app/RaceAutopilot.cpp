@@ -30,8 +30,34 @@ constexpr float kWeaveOffset = 2.4f;   // beside a traffic car without touching 
 RaceAutopilot::RaceAutopilot(engine::Engine& engine, Tuning tuning) : m_engine(engine), m_tuning(std::move(tuning)) {}
 RaceAutopilot::RaceAutopilot(engine::Engine& engine) : RaceAutopilot(engine, Tuning{}) {}
 
+void RaceAutopilot::StartOver() {
+    if (m_spaceHeld) m_engine.GetInput().QueueKey("Space", false);
+    if (m_axis != 0.f) Steer(0.f);
+    m_car = nullptr;
+    m_crash = nullptr;
+    m_controller = nullptr;
+    m_input = nullptr;
+    m_boostPickups.clear();
+    m_healthPickups.clear();
+    m_trucks.clear();
+    m_cars.clear();
+    m_lastAhead.clear();
+    m_closing.clear();
+    m_stuck.clear();
+    m_rammed = nullptr;
+    m_weaveUntil = 0;
+    m_weaveSide = 1.f;
+    m_weaveOut = true;
+    m_pickupAge = 0;
+    m_targetLane = -1;
+    m_spaceHeld = false;
+    m_maxHealth = 0;
+    m_difficulty = 0;
+    m_sawCar = false;
+    m_driving = false;
+}
+
 void RaceAutopilot::FindRace() {
-    if (!m_score) m_score = m_engine.FindObjectOfType<ScoreManager>();
     if (!m_input) m_input = m_engine.FindObjectOfType<InputSystem>();
     if (!m_car && !m_sawCar) {
         if (engine::SceneObject* car = m_engine.FindWithTag("Player")) {
@@ -175,6 +201,15 @@ void RaceAutopilot::Steer(float axis) {
 }
 
 void RaceAutopilot::Drive() {
+    if (m_driving && !m_score) StartOver();  // its race scene has gone
+    if (!m_score) {
+        // Only a race scene is driven: the garage's show car is no race car.
+        m_score = m_engine.FindObjectOfType<ScoreManager>();
+        if (!m_score) return;
+        m_driving = true;
+        m_finished = false;
+        ++m_race;
+    }
     if (m_finished) return;
     FindRace();
     if (m_spaceHeld) {

@@ -3,6 +3,9 @@
 // and the boost key "Space"), looking ahead with ray casts along the lanes: it rams traffic cars while it can
 // afford the damage, keeps away from trucks, steers into pickups it needs and boosts on a clear lane. It is
 // finished once the finish panel is up and the game frozen; Summary() is the one-line account of the race.
+// It drives whichever race scene loads (one with the race's referee, ScoreManager), however it was reached: when
+// that scene goes (back to the garage, a retry) it lets go of its inputs and waits for the next race, which it
+// counts (Race()). Outside a race it touches no input.
 #include <string>
 #include <vector>
 
@@ -35,7 +38,10 @@ public:
 
     // Called at the start of every frame (before input applies what was queued): reads the race, queues inputs.
     void Drive();
+    // The current race (or the last one, once its scene has gone) is finished.
     bool Finished() const { return m_finished; }
+    // How many races it has taken on, the current one included (0 before the first race scene).
+    int Race() const { return m_race; }
     // The summary of the race as it stands.
     std::string Summary() const;
 
@@ -57,6 +63,8 @@ private:
         float pickupDistance = 0.f;
     };
     void FindRace();
+    // Lets go of the inputs and forgets the race whose scene has gone.
+    void StartOver();
     // One frame of driving, in the order Drive runs them: what is in each lane (with how fast the car gains on
     // it), the lane the car is nearest to, the lane to take, the weave against a rammed car that moves the
     // target, the steering towards the target, and the boost.
@@ -101,5 +109,7 @@ private:
     int m_difficulty = 0;
     bool m_finished = false;
     bool m_sawCar = false;
+    int m_race = 0;
+    bool m_driving = false;  // a race scene is there
 };
 

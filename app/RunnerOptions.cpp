@@ -71,6 +71,9 @@ RunnerOptions ParseOptions(const std::vector<std::string>& args) {
         else if (flag == "--screenshot") o.screenshotFile = value();
         else if (flag == "--at") o.screenshotAt = ParseNumber(flag, value(), false);
         else if (flag == "--autopilot") o.autopilot = true;
+        else if (flag == "--debug-keys") o.debugKeys = true;
+        else if (flag == "--web-timeout") o.webTimeout = static_cast<float>(ParseNumber(flag, value(), true));
+        else if (flag == "--realtime") o.realtime = true;
         else if (flag == "--host-jvm") o.hostJvmClassPath = value();
         else if (flag == "--host-class") o.hostClass = value();
         else if (flag == "--host-jvm-option") o.hostJvmOptions.push_back(value());
@@ -83,6 +86,8 @@ RunnerOptions ParseOptions(const std::vector<std::string>& args) {
     if (o.screenshotAt && o.screenshotFile.empty()) throw UsageError("--at: expected --screenshot FILE with it");
     if (!o.screenshotFile.empty() && o.headless)
         throw UsageError("--screenshot: needs the window, so it cannot go with --headless");
+    if (o.realtime && !o.headless)
+        throw UsageError("--realtime: paces a headless run; it goes with --headless (the window keeps the wall clock already)");
     if (o.hostJvmClassPath.empty() != o.hostClass.empty())
         throw UsageError(o.hostClass.empty() ? "--host-jvm: expected --host-class NAME with it (the host class to create)"
                                              : "--host-class: expected --host-jvm CLASSPATH with it (where the class is found)");

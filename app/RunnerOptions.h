@@ -38,7 +38,10 @@ struct RunnerOptions {
     std::string miniGameInfoFile;  // replaces the shipped MiniGameInfo text for this run
     std::string screenshotFile;    // a windowed run that writes the frame drawn at screenshotAt and exits
     std::optional<double> screenshotAt;
-    bool autopilot = false;        // drive the race and end the run when it is finished
+    bool autopilot = false;        // drive every race that loads and end the run when one is finished
+    bool debugKeys = false;        // the garage's debug keys (H deletes every saved entry, E adds coins) act
+    std::optional<float> webTimeout;  // the web request queue's time-out in seconds, in place of the scene's
+    bool realtime = false;         // a headless run paced to the wall clock (for runs against a server)
     // A Java host inside the process: the class path of the JVM, the host class it creates, further JVM options.
     std::string hostJvmClassPath;
     std::string hostClass;

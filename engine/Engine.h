@@ -50,6 +50,8 @@ struct EngineOptions {
     std::vector<std::filesystem::path> resourceDirs = {};
     // The package of the packaged load type, made by the build from the resources folders.
     std::filesystem::path packageFile = {};
+    // A developer's run (velora --debug-keys): the game's debug keys act. Off for players.
+    bool debugKeys = false;
 };
 
 class Engine {

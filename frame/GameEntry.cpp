@@ -14,6 +14,7 @@
 #include "framework/SettingComponent.h"
 #include "framework/SoundComponent.h"
 #include "framework/UI/UIComponent.h"
+#include "framework/WebRequestComponent.h"
 #include "platform/AdComponent.h"
 
 namespace VeloraGame {
@@ -56,7 +57,7 @@ void GameEntry::Start() {
     Fill(s_Setting);
     Fill(s_Sound);
     Fill(s_UI);
-    Empty(s_WebRequest);
+    Fill(s_WebRequest);
     // Then the application's four.
     Fill(s_BuiltinData);
     Empty(s_Heartbeat);

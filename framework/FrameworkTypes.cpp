@@ -10,6 +10,7 @@
 #include "framework/SettingComponent.h"
 #include "framework/SoundComponent.h"
 #include "framework/UI/UIComponent.h"
+#include "framework/WebRequestComponent.h"
 
 namespace framework {
 
@@ -34,6 +35,13 @@ void RegisterFrameworkTypes() {
     r.Add<SettingComponent>("framework.SettingComponent")
         .Method("Save", &SettingComponent::Save)
         .Method("RemoveAllSettings", &SettingComponent::RemoveAllSettings);
+    r.Add<WebRequestComponent>("framework.WebRequestComponent")
+        .Field("timeout", &WebRequestComponent::timeout)
+        .Field("maxResponseBytes", &WebRequestComponent::maxResponseBytes)
+        .Field("maxConnectionsPerHost", &WebRequestComponent::maxConnectionsPerHost)
+        .Method("Get", &WebRequestComponent::Get)
+        .Method("Post", &WebRequestComponent::Post)
+        .Method("RemoveAllWebRequests", &WebRequestComponent::RemoveAllWebRequests);
     RegisterDataTypes();
     RegisterResourceTypes();
     RegisterSoundTypes();

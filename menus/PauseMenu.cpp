@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "engine/Scene.h"
 #include "game/NumberText.h"
 #include "game/RacerController.h"
 #include "game/ScoreManager.h"
@@ -25,8 +26,9 @@ void PauseMenu::Start() { StartRoutine(ApplySavedSteering(), "ApplySavedSteering
 engine::Routine PauseMenu::ApplySavedSteering() {
     co_await engine::WaitFrameEnd{};  // the car exists by then
     if (!steerSlider) co_return;
-    // The slider's range clamps the stored value; the car gets what the slider holds.
-    steerSlider->SetValue(SavedProgress::Get(SavedProgress::MaxSteer));
+    // The slider's range clamps the stored value; the car gets what the slider holds. Showing the stored value is
+    // no move of the player's: nothing is written back until the slider is moved.
+    steerSlider->SetValueWithoutNotify(SavedProgress::Get(SavedProgress::MaxSteer));
     if (RacerController* car = PlayerController()) car->maxSteer = steerSlider->Value();
     ShowSteering(steerSlider->Value());
 }
@@ -59,9 +61,26 @@ void PauseMenu::Retry() {
 }
 
 void PauseMenu::Exit() {
-    RestoreGameSpeed();
+    if (m_leaving) return;  // the garage is on its way already
+    engine::Engine& engine = engine::Engine::Get();
     if (exitLoadingText) exitLoadingText->SetText("请稍等...");
-    engine::Engine::Get().Scenes().LoadSceneAsync(garageName);
+    // A race that is running goes on at the saved speed while the garage loads; a frozen one (paused, or the
+    // finish panel up) stays frozen: the saved speed comes back once the garage is there.
+    const bool frozen = engine.GetTime().TimeScale() == 0.f;
+    if (!frozen) RestoreGameSpeed();
+    m_leaving = true;
+    engine::Ref<PauseMenu> self(this);
+    engine.Scenes().LoadSceneAsync(garageName)->OnCompleted([self, frozen](engine::AsyncOperation& op) {
+        if (!op.Failed()) {
+            if (frozen) RestoreGameSpeed();
+            return;
+        }
+        // No garage to go to: the race stays as it was, and Exit can be pressed again.
+        if (PauseMenu* menu = self.Get()) {
+            menu->m_leaving = false;
+            if (menu->exitLoadingText) menu->exitLoadingText->SetText("");
+        }
+    });
 }
 
 void PauseMenu::SetSteerSens() {

@@ -2,7 +2,9 @@
 // The race's pause menu: freezes and resumes the race, restarts it, goes back to the garage, and holds the
 // steering sensitivity slider (the car's steering limit, saved as "MaxSteer"). Pausing is refused once the race
 // is finishing: isFinished is set, or the race's referee (ScoreManager) says the race is ending. Letting the game
-// run again restores the saved game speed.
+// run again restores the saved game speed; Exit from a frozen race (paused, or the finish panel up) keeps it frozen
+// until the garage has loaded, and a second Exit while it loads starts no second load. The stored steering limit
+// is shown at race start without being written back.
 #include <string>
 
 #include "engine/Component.h"
@@ -35,4 +37,5 @@ private:
     engine::Routine ApplySavedSteering();
     static void RestoreGameSpeed();
     void ShowSteering(float value);
+    bool m_leaving = false;  // Exit's garage load is under way
 };

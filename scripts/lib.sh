@@ -14,6 +14,8 @@ VELORA_PACKAGES=(
   libgl-dev libglew-dev libgl1-mesa-dri fonts-noto-cjk xvfb xauth
   libbullet-dev
   default-jdk-headless
+  libcurl4-openssl-dev ca-certificates openssl
+  libcpp-httplib-dev
 )
 
 velora_missing_packages() {

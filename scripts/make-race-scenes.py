@@ -6,19 +6,20 @@ NextTrigger), the spawn point of the chosen car, the camera rig, the keyboard in
 the canvas with the race HUD (health, distance, time limit, boost bar and button, pause button, the on-screen
 steering of the Mobile mode), the help
 panel, the pause panel with the steering slider, and the finish panel with the distance, the best distance,
-the coin balance, retry and exit. They differ in their road set and colours. Edit here and re-run:
+the coin balance, retry and exit; the music starter (SettingsLoader) with the music template, and the engine hum
+on the canvas, which the crash rules silence when the car is wrecked. They differ in their road set and colours.
+Edit here and re-run:
 
     /usr/bin/python3 scripts/make-race-scenes.py
 """
-import json
 import os
-import re
+import sys
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-OUT_DIR = os.path.join(ROOT, "assets", "Scenes")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from sceneui import DARK, WHITE, button, car_list, image, rect, slider, stretch, text, write_scene  # noqa: E402
 
 # The garage's car order (assets/Cars/CarList.json).
-CARS = json.load(open(os.path.join(ROOT, "assets", "Cars", "CarList.json"), encoding="utf-8"))
+CARS = car_list()
 
 LEVELS = {
     "Level1": {"road": "Roads/City0", "sky": [0.45, 0.62, 0.82, 1], "light": [1.0, 0.97, 0.9, 1]},
@@ -30,43 +31,8 @@ LEVELS = {
 CONTROLL_TYPE = 1
 MOBILE = 0
 
-WHITE = [1, 1, 1, 1]
-DARK = [0.1, 0.1, 0.12, 0.85]
-
-
-def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 40), pivot=None):
-    fields = {"anchorMin": list(anchor), "anchorMax": list(anchor), "anchoredPosition": list(pos), "sizeDelta": list(size)}
-    if pivot is not None:
-        fields["pivot"] = list(pivot)
-    return {"type": "UI.RectTransform", "fields": fields}
-
-
-def stretch():
-    return {"type": "UI.RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}}
-
-
-def text(name, value, anchor=(0.5, 0.5), pos=(0, 0), size=(300, 40), font=26, align="MiddleCenter", color=WHITE):
-    return {"name": name, "components": [
-        rect(anchor, pos, size),
-        {"type": "UI.Text", "fields": {"text": value, "fontSize": font, "alignment": align, "color": color,
-                                        "raycastTarget": False}}]}
-
-
-def image(name, color, anchor=(0.5, 0.5), pos=(0, 0), size=(100, 40), children=None, extra=None, full=False):
-    o = {"name": name, "components": [stretch() if full else rect(anchor, pos, size),
-                                      {"type": "UI.Image", "fields": {"color": color}}] + (extra or [])}
-    if children:
-        o["children"] = children
-    return o
-
-
-def button(name, label, target, method, anchor=(0.5, 0.5), pos=(0, 0), size=(240, 64), color=(0.2, 0.6, 0.95, 1), args=None):
-    call = {"target": {"ref": target}, "method": method}
-    if args is not None:
-        call["args"] = args
-    return image(name, list(color), anchor, pos, size,
-                 children=[text("Text", label, (0.5, 0.5), (0, 0), size, 26)],
-                 extra=[{"type": "UI.Button", "fields": {"onClick": [call]}}])
+# The music template of every game scene's music starter (its copy is "LevelMusic(Clone)").
+MUSIC = "Music/LevelMusic"
 
 
 def hold(name, label, value):
@@ -78,21 +44,6 @@ def hold(name, label, value):
     return image(name, [0.1, 0.1, 0.12, 0.45], anchor, pos, (160, 120),
                  children=[text("Text", label, (0.5, 0.5), (0, 0), (160, 120), 48)],
                  extra=[{"type": "UI.HoldButton", "fields": {"group": "Steer", "onHold": [call], "onRelease": [release]}}])
-
-
-def slider(name, path, minimum, maximum, value, anchor, pos, size, fill_color, on_change=None, interactable=True):
-    fields = {"minValue": minimum, "maxValue": maximum, "value": value, "interactable": interactable,
-              "fillRect": {"ref": f"{path}/FillArea/Fill"}}
-    if on_change:
-        fields["onValueChanged"] = [on_change]
-    return {"name": name, "components": [rect(anchor, pos, size), {"type": "UI.Slider", "fields": fields}],
-            "children": [
-                image("Background", [0.15, 0.15, 0.18, 0.8], full=True),
-                {"name": "FillArea", "components": [stretch()], "children": [
-                    {"name": "Fill", "components": [
-                        {"type": "UI.RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
-                        {"type": "UI.Image", "fields": {"color": fill_color, "raycastTarget": False}}]}]},
-            ]}
 
 
 def canvas():
@@ -146,7 +97,8 @@ def canvas():
             {"type": "UI.RectTransform"},
             {"type": "UI.Canvas", "fields": {"sortingOrder": 0}},
             {"type": "UI.GraphicRaycaster"},
-            {"type": "engine.AudioSource", "fields": {"clip": "Music/race_music", "volume": 0.6, "loop": True, "playOnAwake": True}},
+            # The engine hum; the music is the music starter's object, kept across scene loads.
+            {"type": "engine.AudioSource", "fields": {"clip": "Sounds/engine", "volume": 0.35, "loop": True, "playOnAwake": True}},
             {"type": "ScoreManager", "fields": {
                 "playerHealthSlider": {"ref": f"{c}/HealthPanel/HealthSlider"},
                 "distanceText": {"ref": f"{c}/DistancePanel/Distance"},
@@ -200,17 +152,14 @@ def scene(name, level):
                 "nitroBurst": {"ref": "InputSystem"},
                 "boostUpgrade": CARS["boostUpgrade"]}}]},
         canvas(),
+        # Last, so that it starts after the camera's shake: the captured screen proportions are the camera's aspect.
+        {"name": "SettingsLoader", "components": [{"type": "SettingsLoader", "fields": {"musicPrefab": {"template": MUSIC}}}]},
     ]}
 
 
 def main():
     for name, level in LEVELS.items():
-        text_out = json.dumps(scene(name, level), indent=2, ensure_ascii=False)
-        text_out = re.sub(r"\[\s*([^\[\]{}]*?)\s*\]", lambda m: "[" + re.sub(r"\s*\n\s*", " ", m.group(1)) + "]", text_out)
-        path = os.path.join(OUT_DIR, f"{name}.json")
-        with open(path, "w", encoding="utf-8") as f:
-            f.write(text_out + "\n")
-        print(path)
+        write_scene(name, scene(name, level))
 
 
 if __name__ == "__main__":

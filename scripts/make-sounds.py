@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the game's placeholder sounds: two short loopable tunes, three effects and three UI blips.
+"""Writes the game's placeholder sounds: two short loopable tunes, an engine hum loop, three effects and three UI
+blips.
 
 Each sound is a 16-bit mono WAV under assets/; with --mp3 (needs the `lame` encoder, Debian package lame)
 an .mp3 copy is written beside it for the packaged load type. The output is the same on every run, so the
@@ -106,6 +107,24 @@ def sweep(rate, f0, f1, length, shape="square", volume=0.35):
     return out
 
 
+def hum(rate, base=55.0, periods=110):
+    """An engine's low drone that loops without a click: whole periods of a buzzy base note and its octave, with a
+    slow throb and a little rumble."""
+    n = int(round(rate * periods / base))
+    length = n / rate
+    rumble, low = noise(n, seed=777), 0.0
+    out = []
+    for i in range(n):
+        t = i / rate
+        phase = (base * t) % 1.0
+        saw = 2 * phase - 1
+        octave = math.sin(2 * math.pi * 2 * base * t)
+        throb = 0.8 + 0.2 * math.sin(2 * math.pi * 4 * t / length * round(length))
+        low += 0.05 * (rumble[i] - low)
+        out.append((0.25 * saw + 0.2 * octave + 0.6 * low) * throb)
+    return out
+
+
 def blips(rate, freqs, each, volume=0.4, shape="sine"):
     out = []
     for f in freqs:
@@ -126,6 +145,7 @@ def sounds():
             ["A4", "C5", "E5", "A5", "G4", "B4", "D5", "G5"],
             ["A2", "A2", "A2", "A2", "G2", "G2", "G2", "G2"],
             "square", "triangle")),
+        "Sounds/engine": (fx_rate, hum(fx_rate)),
         "Sounds/crash": (fx_rate, crash(fx_rate)),
         "Sounds/boost": (fx_rate, sweep(fx_rate, 220, 880, 0.5)),
         "Sounds/coin": (fx_rate, blips(fx_rate, [note("B5"), note("E6")], 0.08)),

@@ -113,4 +113,39 @@ TEST_F(RaceAutopilotTest, TakesTheBoostPickupItNeedsAndBoosts) {
     EXPECT_GT(bar.Value(), 50.f);
 }
 
+// The autopilot of a run that starts in the garage: it leaves the garage's show car alone, drives the race that
+// loads from there, and lets go of its inputs when the race has gone.
+TEST(RaceAutopilotScenesTest, DrivesWhicheverRaceLoadsAndNothingElse) {
+    VeloraGame::RegisterApplicationTypes();
+    engine::EngineOptions o;
+    o.assetsDir = VELORA_SOURCE_DIR "/assets";
+    engine::Engine engine(o);
+    engine.SetPhysics(std::make_unique<engine::BulletPhysics>(engine));
+    RaceAutopilot pilot(engine);
+    engine.SetFrameStartHook([&] { pilot.Drive(); });
+    auto run = [&](int frames) {
+        for (int i = 0; i < frames; ++i) engine.Frame(1.0 / 60);
+    };
+    ASSERT_TRUE(engine.Scenes().LoadSceneNow("Garage"));
+    run(60);
+    EXPECT_EQ(pilot.Race(), 0);
+    EXPECT_EQ(engine.GetInput().GetAxis("Horizontal"), 0.f) << "no input outside a race";
+    EXPECT_EQ(pilot.BoostPresses(), 0);
+
+    SavedProgress::Set(SavedProgress::Difficulty, 1);
+    ASSERT_TRUE(engine.Scenes().LoadSceneNow("Level1"));
+    run(300);
+    EXPECT_EQ(pilot.Race(), 1);
+    EXPECT_GE(pilot.TargetLane(), 0) << "it drives";
+    ASSERT_NE(engine.FindWithTag("Player"), nullptr);
+    EXPECT_GT(engine.FindWithTag("Player")->GetTransform().Position().z, 20.f);
+
+    ASSERT_TRUE(engine.Scenes().LoadSceneNow("Garage"));
+    run(30);
+    EXPECT_EQ(pilot.Race(), 1);
+    EXPECT_EQ(engine.GetInput().GetAxis("Horizontal"), 0.f) << "let go";
+    EXPECT_FALSE(engine.GetInput().GetKey("Space"));
+    engine.SetFrameStartHook(nullptr);
+}
+
 }  // namespace

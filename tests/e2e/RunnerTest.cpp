@@ -187,7 +187,10 @@ TEST(RunnerTest, BadInputIsRefusedWithAMessage) {
         {"message with two strings", {"--script", "{script}"}, "\n{\"at\": 1, \"message\": [\"Corvane\", \"OnLogin\"]}\n",
          {"script.jsonl:2", "\"message\"", "three strings"}},
         {"click without a path", {"--script", "{script}"}, "{\"at\": 1, \"click\": 3}\n", {"script.jsonl:1", "\"click\"", "path"}},
+        {"wait without a path", {"--script", "{script}"}, "{\"at\": 1, \"wait\": \"\"}\n", {"script.jsonl:1", "\"wait\"", "path"}},
         {"scene that does not exist", {"--scene", "Nowhere"}, nullptr, {"--scene", "Nowhere", "build list"}},
+        {"zero web time-out", {"--web-timeout", "0"}, nullptr, {"--web-timeout", "above 0", "'0'"}},
+        {"web time-out that is no number", {"--web-timeout", "soon"}, nullptr, {"--web-timeout", "'soon'"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

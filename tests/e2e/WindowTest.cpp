@@ -198,6 +198,74 @@ TEST_F(WindowTest, RaceScreenshotShowsTheRoadTheCarsAndTheHud) {
     EXPECT_GT(image.Count(1160, 80, 1280, 140, white), 100) << "the pause button's label";
 }
 
+// The garage as a player sees it: the coin balance and prices in gold, the upgrade bars filled to the bought
+// levels, the show car on the turntable, and a locked car under its padlock with its price and the buy button.
+TEST_F(WindowTest, GarageScreenshotShowsTheCarTheBarsAndTheLock) {
+    const fs::path assets = fs::path(VELORA_SOURCE_DIR) / "assets";
+    auto gold = [](Rgb c) { return c.r > 200 && c.g > 150 && c.g < 230 && c.b < 120; };
+    auto red = [](Rgb c) { return c.r > 170 && c.g < 110 && c.b < 110; };
+    auto green = [](Rgb c) { return c.g > 170 && c.r < 140 && c.b < 140; };
+    auto blue = [](Rgb c) { return c.b > 200 && c.r < 120 && c.g < 200; };
+    auto orange = [](Rgb c) { return c.r > 190 && c.g > 100 && c.g < 175 && c.b < 70; };
+    {
+        TempDir dir;
+        const fs::path png = dir / "garage.png";
+        RunResult run = RunWindowed({"--scene", "Garage", "--pref-int", "TotalCoins=12500", "--pref-int", "HealthUpgrade0=2",
+                                     "--pref-int", "SpeedUpgrade0=3", "--pref-int", "BoostUpgrade0=1", "--screenshot",
+                                     png.string(), "--at", "1.5"},
+                                    dir, assets);
+        ASSERT_EQ(run.Code(), 0) << run.Describe();
+        Image image = ReadPng(png);
+        ASSERT_EQ(image.width, 1280);
+        ASSERT_EQ(image.height, 720);
+        EXPECT_GT(image.Count(240, 25, 330, 55, gold), 250) << "the coin balance";
+        EXPECT_GT(image.Count(120, 237, 190, 260, gold), 150) << "the next health price";
+        // Two of four health levels, three of five speed levels, one of four boost levels: filled, then empty.
+        EXPECT_GT(image.Count(50, 289, 160, 305, red), 1400) << "health bar, bought part";
+        EXPECT_EQ(image.Count(166, 289, 276, 305, red), 0) << "health bar, the rest";
+        EXPECT_GT(image.Count(50, 397, 183, 413, green), 1700) << "speed bar";
+        EXPECT_EQ(image.Count(190, 397, 276, 413, green), 0);
+        EXPECT_GT(image.Count(50, 505, 103, 521, blue), 700) << "boost bar";
+        EXPECT_EQ(image.Count(110, 505, 276, 521, blue), 0);
+        EXPECT_GT(image.Count(560, 300, 850, 470, red), 5000) << "the red show car";
+        EXPECT_GT(image.Count(390, 430, 1090, 590, orange), 3000) << "the turntable's ring";
+        EXPECT_LT(image.Count(652, 256, 748, 332, gold), 100) << "no padlock over an owned car";
+    }
+    {
+        TempDir dir;
+        e2e::WriteFile(dir / "next.jsonl", "{\"at\": 0.3, \"click\": \"Canvas/CarMenu/NextButton\"}\n");
+        const fs::path png = dir / "locked.png";
+        RunResult run = RunWindowed({"--scene", "Garage", "--script", (dir / "next.jsonl").string(), "--screenshot",
+                                     png.string(), "--at", "1.5"},
+                                    dir, assets);
+        ASSERT_EQ(run.Code(), 0) << run.Describe();
+        Image image = ReadPng(png);
+        EXPECT_GT(image.Count(652, 256, 748, 332, gold), 4000) << "the padlock";
+        EXPECT_GT(image.Count(600, 535, 800, 575, gold), 300) << "the car's price";
+        EXPECT_GT(image.Count(590, 606, 810, 678, orange), 8000) << "the buy button over the choose button";
+    }
+}
+
+// The level menu: a card per level with its view and its record in gold.
+TEST_F(WindowTest, LevelMenuScreenshotShowsBothLevelsWithTheirRecords) {
+    TempDir dir;
+    e2e::WriteFile(dir / "levels.jsonl", "{\"at\": 0.3, \"click\": \"Canvas/CarMenu/SelectButton\"}\n");
+    const fs::path png = dir / "levels.png";
+    RunResult run = RunWindowed({"--scene", "Garage", "--pref-float", "BestRecord0=163.9", "--script",
+                                 (dir / "levels.jsonl").string(), "--screenshot", png.string(), "--at", "1"},
+                                dir, fs::path(VELORA_SOURCE_DIR) / "assets");
+    ASSERT_EQ(run.Code(), 0) << run.Describe();
+    Image image = ReadPng(png);
+    auto citySky = [](Rgb c) { return std::abs(c.r - 115) < 20 && std::abs(c.g - 158) < 20 && std::abs(c.b - 209) < 20; };
+    auto sunset = [](Rgb c) { return std::abs(c.r - 242) < 20 && std::abs(c.g - 168) < 20 && std::abs(c.b - 107) < 20; };
+    auto gold = [](Rgb c) { return c.r > 200 && c.g > 150 && c.g < 230 && c.b < 120; };
+    EXPECT_GT(image.Count(240, 238, 600, 300, citySky), 3000) << "the city's card";
+    EXPECT_GT(image.Count(680, 238, 1040, 300, sunset), 8000) << "the coast's card";
+    EXPECT_GT(image.Count(300, 470, 540, 502, gold), image.Count(760, 470, 960, 502, gold) + 100)
+        << "both records, the city's longer (163.9 against 0)";
+    EXPECT_GT(image.Count(760, 470, 960, 502, gold), 300);
+}
+
 TEST(WindowRunTest, WithoutADisplayTheWindowedRunFailsInOneLine) {
     TempDir dir;
     const std::string env = "DISPLAY=";

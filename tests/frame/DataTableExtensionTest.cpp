@@ -122,7 +122,7 @@ TEST(DataTableExtensionTest, ShippedScenesMusicSoundsAndEntities) {
     auto* music = w.tables->GetDataTable<DRMusic>();
     ASSERT_NE(scenes, nullptr);
     ASSERT_NE(music, nullptr);
-    const std::vector<std::tuple<int, std::string, int>> expectedScenes{{1, "Menu", 1}, {2, "Level1", 2}, {3, "Level2", 2}};
+    const std::vector<std::tuple<int, std::string, int>> expectedScenes{{1, "Garage", 1}, {2, "Level1", 2}, {3, "Level2", 2}};
     EXPECT_EQ(scenes->Count(), expectedScenes.size());
     for (auto& [id, assetName, musicId] : expectedScenes) {
         const DRScene* row = scenes->GetDataRow(id);

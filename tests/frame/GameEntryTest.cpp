@@ -18,6 +18,7 @@
 #include "framework/Fsm.h"
 #include "framework/ProcedureComponent.h"
 #include "framework/SettingComponent.h"
+#include "framework/WebRequestComponent.h"
 
 using framework::FrameworkRegistry;
 using framework::ShutdownType;
@@ -55,6 +56,7 @@ std::map<std::string, const void*> ExpectedFor(engine::SceneObject& root) {
     expected["Fsm"] = root.GetComponent<framework::FsmComponent>();
     expected["Procedure"] = root.GetComponent<framework::ProcedureComponent>();
     expected["Setting"] = root.GetComponent<framework::SettingComponent>();
+    expected["WebRequest"] = root.GetComponent<framework::WebRequestComponent>();
     expected["BuiltinData"] = root.GetComponent<VeloraGame::BuiltinDataComponent>();
     return expected;
 }
@@ -87,9 +89,9 @@ TEST_F(GameEntryTest, StartFillsThePropertiesFromTheRoot) {
 
     engine.Frame(kFrame);
     EXPECT_EQ(Properties(), ExpectedFor(*corvane));
-    for (const char* filled : {"Base", "Event", "Fsm", "Procedure", "Setting", "BuiltinData"})
+    for (const char* filled : {"Base", "Event", "Fsm", "Procedure", "Setting", "WebRequest", "BuiltinData"})
         EXPECT_NE(Properties()[filled], nullptr) << filled;
-    EXPECT_EQ(FrameworkRegistry::All().size(), 6u);
+    EXPECT_EQ(FrameworkRegistry::All().size(), 7u);
 }
 
 TEST_F(GameEntryTest, RootSurvivesASingleSceneLoad) {
@@ -106,7 +108,7 @@ TEST_F(GameEntryTest, RootSurvivesASingleSceneLoad) {
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(FrameworkRegistry::Root(), root.Get());
     EXPECT_EQ(Properties(), before);
-    EXPECT_EQ(FrameworkRegistry::All().size(), 6u);
+    EXPECT_EQ(FrameworkRegistry::All().size(), 7u);
 }
 
 TEST_F(GameEntryTest, RestartReplacesTheRootAndRefillsThePropertiesWithTheNewComponents) {
@@ -136,7 +138,7 @@ TEST_F(GameEntryTest, RestartReplacesTheRootAndRefillsThePropertiesWithTheNewCom
     EXPECT_EQ(newRoot, engine.Find("Corvane"));
     EXPECT_EQ(Properties(), ExpectedFor(*newRoot));
     EXPECT_NE(GameEntry::Base(), nullptr);
-    EXPECT_EQ(FrameworkRegistry::All().size(), 6u);
+    EXPECT_EQ(FrameworkRegistry::All().size(), 7u);
     // One root, kept across loads, and the launch scene's other objects are back.
     EXPECT_EQ(engine.Scenes().Persistent().Roots().size(), 1u);
     EXPECT_EQ(newRoot->GetScene(), &engine.Scenes().Persistent());
@@ -152,7 +154,7 @@ TEST_F(GameEntryTest, ASecondRestartBeforeTheFirstIsDoneIsIgnored) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "restart"));
     for (int i = 0; i < 3; ++i) engine.Frame(kFrame);
     EXPECT_EQ(engine.Scenes().Persistent().Roots().size(), 1u);
-    EXPECT_EQ(FrameworkRegistry::All().size(), 6u);
+    EXPECT_EQ(FrameworkRegistry::All().size(), 7u);
 
     // Once the launch scene is back, the next restart goes ahead.
     const engine::Ref<engine::SceneObject> second(FrameworkRegistry::Root());

@@ -6,6 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Preferences.h"
+#include "engine/Trace.h"
 
 #include "game/RaceTestSupport.h"
 #include "engine/UI/Slider.h"
@@ -108,10 +114,43 @@ TEST(PauseMenuTest, RetryReloadsTheRaceAndExitGoesToTheGarageAtTheSavedSpeed) {
         w.Run(2);
         w.Get<PauseMenu>("HUD").Pause();
         w.Get<PauseMenu>("HUD").Exit();
-        EXPECT_EQ(w.TimeScale(), 1.25f);
+        EXPECT_EQ(w.TimeScale(), 0.f) << "paused until the garage is there";
         EXPECT_EQ(w.Object("HUD").FindChild("Pause/Loading")->GetComponent<engine::Text>()->text, "请稍等...");
         for (int i = 0; i < 20 && w.engine.Scenes().ActiveScene()->Name() != "Garage"; ++i) w.Run(1);
         EXPECT_EQ(w.engine.Scenes().ActiveScene()->Name(), "Garage");
+        EXPECT_EQ(w.TimeScale(), 1.25f);
+    }
+}
+
+// Leaving a frozen race (the pause panel or the finish panel up) keeps it frozen until the garage is there, so the
+// race it leaves never runs on; a running race goes on at the saved speed. Exit pressed twice loads once.
+TEST(PauseMenuTest, ExitFromAFrozenRaceKeepsItFrozenUntilTheGarageIsThere) {
+    for (bool frozen : {true, false}) {
+        SCOPED_TRACE(frozen ? "frozen" : "running");
+        RaceWorld w;
+        std::vector<std::string> loads;
+        engine::Trace::SetSink([&](const nlohmann::ordered_json& line) {
+            if (line["type"] == "scene" && line["op"] == "load") loads.push_back(line["name"]);
+        });
+        w.Load("Race");
+        w.Run(2);
+        loads.clear();
+        w.engine.GetTime().SetTimeScale(frozen ? 0.f : 1.f);
+        PauseMenu& menu = w.Get<PauseMenu>("HUD");
+        menu.Exit();
+        menu.Exit();
+        EXPECT_EQ(w.TimeScale(), frozen ? 0.f : 2.f);
+        const double at = w.GameTime();
+        while (w.engine.Scenes().ActiveScene()->Name() != "Garage" && loads.size() < 5) {
+            w.Run(1);
+            if (w.engine.Scenes().ActiveScene()->Name() == "Race" && frozen) {
+                EXPECT_EQ(w.GameTime(), at) << "the race stands still";
+            }
+        }
+        engine::Trace::SetSink(nullptr);
+        EXPECT_EQ(w.engine.Scenes().ActiveScene()->Name(), "Garage");
+        EXPECT_EQ(w.TimeScale(), 2.f) << "the saved speed once the garage is there";
+        EXPECT_EQ(loads, std::vector<std::string>{"Garage"});
     }
 }
 
@@ -153,6 +192,17 @@ TEST(PauseMenuTest, TheCarSteersWithTheSlidersValueAndMovingItSavesTheLimit) {
         car.maxSteer = 99.f;
         w.Run(1);
         EXPECT_FLOAT_EQ(car.maxSteer, c.used) << "the clamped value is what the car uses";
+        EXPECT_FLOAT_EQ(SavedProgress::Get(SavedProgress::MaxSteer), c.saved) << "written back only when the slider moves";
+        w.Run(30);
+        EXPECT_FLOAT_EQ(SavedProgress::Get(SavedProgress::MaxSteer), c.saved);
+    }
+    {
+        // A store without the entry gets none from the race start.
+        RaceWorld w;
+        w.Load("Race");
+        AddController(w);
+        w.Run(2);
+        EXPECT_FALSE(w.engine.Prefs().HasKey("MaxSteer"));
     }
 
     RaceWorld w;
