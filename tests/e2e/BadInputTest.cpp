@@ -7,7 +7,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -32,7 +31,6 @@ std::vector<Row> ReadmeRows() {
     std::string line;
     bool inSection = false;
     std::vector<Row> rows;
-    const std::regex quoted("`([^`]+)`");
     while (std::getline(in, line)) {
         if (line.rfind("## ", 0) == 0 || line.rfind("### ", 0) == 0) inSection = line.find("Bad input") != std::string::npos;
         if (!inSection || line.rfind("| ", 0) != 0 || line.rfind("| input", 0) == 0) continue;
@@ -44,8 +42,12 @@ std::vector<Row> ReadmeRows() {
         }
         if (cells.size() < 3) continue;
         Row row{cells[0], std::atoi(cells[1].c_str()), {}};
-        for (std::sregex_iterator it(cells[2].begin(), cells[2].end(), quoted), end; it != end; ++it)
-            row.says.push_back((*it)[1].str());
+        for (std::size_t open = cells[2].find('`'); open != std::string::npos; open = cells[2].find('`', open)) {
+            const std::size_t close = cells[2].find('`', open + 1);
+            if (close == std::string::npos) break;
+            row.says.push_back(cells[2].substr(open + 1, close - open - 1));
+            open = close + 1;
+        }
         rows.push_back(std::move(row));
     }
     return rows;
@@ -81,7 +83,10 @@ std::map<std::string, std::function<Invocation(const TempDir&)>> Cases() {
         return [data, text, environment](const TempDir& dir) {
             WriteFile(dir / "BuildInfo.json", text);
             std::vector<std::string> env;
-            for (const std::string& e : environment) env.push_back(std::regex_replace(e, std::regex("\\{dir\\}"), dir.String()));
+            for (std::string e : environment) {
+                if (const std::size_t at = e.find("{dir}"); at != std::string::npos) e.replace(at, 5, dir.String());
+                env.push_back(e);
+            }
             return Invocation{{"--headless", "--data-dir", data(dir), "--seconds", "3", "--build-info", (dir / "BuildInfo.json").string()},
                        env};
         };

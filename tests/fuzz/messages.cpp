@@ -13,7 +13,8 @@
 
 namespace {
 
-std::unique_ptr<engine::Engine> g_engine;
+// Made once and never destroyed: at exit the framework's registries are gone before a static engine would be.
+engine::Engine* g_engine = nullptr;
 
 const char* const kMethods[] = {"OnLogin",         "OnPrivacyAgreed", "OnSplashAdFinish",     "OnRewardedVideoAdSuccess",
                                 "OnRewardedVideoAdFail", "OnPaySuccess", "OnPayFail",       "OnBannerAdSuccess",
@@ -24,7 +25,7 @@ const char* const kMethods[] = {"OnLogin",         "OnPrivacyAgreed", "OnSplashA
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::QuietLog();
     VeloraGame::RegisterApplicationTypes();
-    g_engine = std::make_unique<engine::Engine>(engine::EngineOptions{VELORA_SOURCE_DIR "/assets", {}});
+    g_engine = new engine::Engine(engine::EngineOptions{VELORA_SOURCE_DIR "/assets", {}});
     engine::SceneObject* root = g_engine->CreateObject("Corvane");
     root->AddComponent<framework::EventComponent>();
     root->AddComponent<VeloraGame::AppMsgReceiver>();

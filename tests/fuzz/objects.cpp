@@ -12,13 +12,14 @@
 #include "engine/SceneObject.h"
 
 namespace {
-std::unique_ptr<engine::Engine> g_engine;
+// Made once and never destroyed: at exit the framework's registries are gone before a static engine would be.
+engine::Engine* g_engine = nullptr;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::QuietLog();
     VeloraGame::RegisterApplicationTypes();
-    g_engine = std::make_unique<engine::Engine>(engine::EngineOptions{VELORA_SOURCE_DIR "/assets", {}});
+    g_engine = new engine::Engine(engine::EngineOptions{VELORA_SOURCE_DIR "/assets", {}});
     return 0;
 }
 
