@@ -417,6 +417,22 @@ void Preferences::Save() {
     if (m_impl->observer) Notify({"save", "", std::nullopt, std::nullopt});
 }
 
+Preferences::CommitSetup Preferences::GetCommitSetup() const {
+    CommitSetup setup;
+    if (!m_impl->db) return setup;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(m_impl->db, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        if (auto text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) setup.journalMode = text;
+    sqlite3_finalize(st);
+    st = nullptr;
+    if (sqlite3_prepare_v2(m_impl->db, "PRAGMA synchronous", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        setup.synchronous = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    return setup;
+}
+
 std::optional<Preferences::Kind> Preferences::KindOf(const std::string& key) const {
     std::optional<Kind> result;
     m_impl->Lookup(key, m_file, [&](Kind kind, sqlite3_stmt*) { result = kind; });

@@ -1,8 +1,10 @@
 #pragma once
 // Preferences store: typed key/value pairs (int, float, string) kept in one SQLite file under the data directory.
 //
-// Every Set/Delete/DeleteAll is committed before it returns, so a write that returned survives the process being
-// killed at any moment. A file that is not a usable store is moved aside with one error line and the game carries
+// Every Set/Delete/DeleteAll is committed before it returns, through SQLite's write-ahead journal (WAL) with
+// synchronous=NORMAL: the commit is written to the journal file without waiting for the disk. So a write that
+// returned survives the process being killed at any moment (the operating system still holds it), but not a power
+// loss or an operating-system crash, which may lose the last writes (never the store itself). A file that is not a usable store is moved aside with one error line and the game carries
 // on with an empty store; if no file can be created at all, the preferences live in memory for the session.
 // Used from the main thread only.
 #include <filesystem>
@@ -50,8 +52,16 @@ public:
     void DeleteKey(const std::string& key);
     void DeleteAll();
 
-    // Every write is already durable; Save folds the write-ahead journal back into the main file.
+    // Every write is already committed; Save folds the write-ahead journal back into the main file.
     void Save();
+
+    // How the store's own connection commits, as SQLite reports it: the journal mode ("wal"; "memory" for a store
+    // kept in memory) and the synchronous level (0 off, 1 normal, 2 full, 3 extra); "" and -1 without a store.
+    struct CommitSetup {
+        std::string journalMode;
+        int synchronous = -1;
+    };
+    CommitSetup GetCommitSetup() const;
 
     std::optional<Kind> KindOf(const std::string& key) const;
     std::vector<std::string> Keys() const;  // sorted bytewise

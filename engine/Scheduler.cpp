@@ -114,6 +114,10 @@ size_t Scheduler::RunningCount() const {
     return size_t(std::count_if(m_entries.begin(), m_entries.end(), [](auto& e) { return !e->stopped; }));
 }
 
+size_t Scheduler::PendingCallCount() const {
+    return size_t(std::count_if(m_calls.begin(), m_calls.end(), [](auto& c) { return !c.cancelled; }));
+}
+
 bool Scheduler::Ready(const Entry& e, bool frameEnd) const {
     const RoutineState& s = e.state;
     if (frameEnd) return s.kind == WaitKind::FrameEnd && e.suspendedStep < m_step;

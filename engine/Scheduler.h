@@ -37,6 +37,8 @@ public:
     void Cancel(const Component& owner);
     void Cancel(const Component& owner, std::string_view method);
     bool IsCalling(const Component& owner, std::string_view method) const;
+    // Delayed and repeating calls still to come, of every component.
+    size_t PendingCallCount() const;
     // Runs every call that is due by the current game time (repeating calls catch up).
     void RunCalls();
 

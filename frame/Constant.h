@@ -7,6 +7,7 @@ namespace VeloraGame {
 
 struct Constant {
     // Settings store keys; SoundGroupMuted and SoundGroupVolume are templates whose {0} is a sound group name.
+    // Players' saved settings are stored under them: a changed key loses what was saved.
     struct Setting {
         static constexpr std::string_view Language = "Setting.Language";
         static constexpr std::string_view SoundGroupMuted = "Setting.{0}Muted";
@@ -52,7 +53,7 @@ struct Constant {
         static int TargetableObjectLayerId();
     };
 
-    // Show types of the platform's privacy page.
+    // Show types of the platform's privacy page, as the host reads them.
     struct Privacy {
         static constexpr std::string_view PrivacyPolicy = "privacy";
         static constexpr std::string_view Personal = "personal";

@@ -406,19 +406,22 @@ TEST_F(PhysicsTest, TriggersReportEnteringFromBothSidesAndStopNothing) {
 TEST_F(PhysicsTest, TriggersOnMovingBodiesReportWhatTheyPass) {
     SceneObject* car = Box("Car", {0, 0, 0}, {1, 1, 1}, 1.f, "Player");
     BodyOf(car)->useGravity = false;
-    SceneObject* sensor = Box("Sensor", {0, 0, 1.5f}, {1, 1, 1}, 0.f, "Untagged", car);
+    // Wider than the car: it sweeps over the post beside the car's path.
+    SceneObject* sensor = Box("Sensor", {0, 0, 1.5f}, {8, 1, 1}, 0.f, "Untagged", car);
     sensor->GetComponent<BoxCollider>()->isTrigger = true;
     SceneObject* cone = Box("Cone", {0, 0, 10}, {1, 1, 1}, 1.f, "Cone");
     BodyOf(cone)->useGravity = false;
-    SceneObject* post = Box("Post", {3, 0, 10}, {1, 1, 1}, 0.f);  // static: triggers only see bodies
+    SceneObject* post = Box("Post", {3, 0, 8}, {1, 1, 1}, 0.f);  // static: triggers only see bodies
     Probe* carProbe = ProbeOn(car);
     Probe* coneProbe = ProbeOn(cone);
+    Probe* postProbe = ProbeOn(post);
     BodyOf(car)->SetVelocity({0, 0, 10});
     Steps(40);
     ASSERT_EQ(coneProbe->entered.size(), 1u);
     EXPECT_EQ(coneProbe->entered[0], sensor->GetComponent<BoxCollider>());
-    EXPECT_THAT(carProbe->enteredNames, ::testing::Contains("Cone")) << "the body's object hears its child's trigger";
-    (void)post;
+    EXPECT_THAT(carProbe->enteredNames, ::testing::ElementsAre("Cone")) << "the body's object hears its child's trigger";
+    EXPECT_THAT(postProbe->entered, ::testing::IsEmpty());
+    EXPECT_NEAR(car->GetTransform().Position().x, 0.f, 1e-3f) << "the car itself passed beside the post";
 }
 
 TEST_F(PhysicsTest, DestroyedObjectsGetNoMoreCallbacks) {

@@ -441,6 +441,19 @@ bool ReadInt(int fd, int& out) {
     return true;
 }
 
+// A kill cannot tell whether commits wait for the journal file to reach the disk at checkpoints (what keeps the
+// store whole through a power loss), so the setting of the store's own connection is read back.
+TEST_F(PreferencesTest, WritesCommitThroughTheJournalWithNormalSync) {
+    for (const char* when : {"new", "reopened"}) {
+        SCOPED_TRACE(when);
+        Preferences p(file);
+        p.SetInt("k", 1);
+        const Preferences::CommitSetup setup = p.GetCommitSetup();
+        EXPECT_EQ(setup.journalMode, "wal");
+        EXPECT_EQ(setup.synchronous, 1) << "synchronous=NORMAL";
+    }
+}
+
 TEST_F(PreferencesTest, WriterKilledMidStreamLosesNoAcknowledgedWrite) {
     for (int killAfter : {300, 800, 1500}) {
         SCOPED_TRACE("killed after " + std::to_string(killAfter) + " acknowledged writes");

@@ -373,8 +373,12 @@ TEST_F(CallTest, CallsEndWithTheirComponent) {
     r->CallRepeating("Tick", 0.f, 0.1f);
     other->CallRepeating("Tick", 0.f, 0.1f);
     Run(1);
+    EXPECT_EQ(engine.GetScheduler().PendingCallCount(), 2u);
     engine.Destroy(&r->GetSceneObject());
-    Run(30);
+    Run(1);
+    // Checked before a later frame could reach a call of the freed component.
+    ASSERT_EQ(engine.GetScheduler().PendingCallCount(), 1u);
+    Run(29);
     EXPECT_EQ(other->ticks, 6);  // at 0, 0.1, ... 0.5
     EXPECT_TRUE(other->IsCalling("Tick"));
 }

@@ -1,5 +1,6 @@
-// Scene loading: by name and index, single and additive, objects kept across loads, deferred, immediate and
-// asynchronous loads, and files that do not fit, each named with its JSON place while the loaded scene stays.
+// Scene loading: by name and index, single and additive, objects kept across loads, destroys asked for during a
+// switch, deferred, immediate and asynchronous loads, and files that do not fit, each named with its JSON place
+// while the loaded scene stays.
 #include <gmock/gmock.h>
 
 #include "EngineTestSupport.h"
@@ -131,6 +132,22 @@ TEST_F(SceneLoadTest, LoadSceneHappensAtTheEndOfTheFrame) {
                                        "Manager.OnDisable", "Manager.OnDestroy", "Finish.Awake", "Finish.OnEnable"));
     Run(1);
     EXPECT_EQ(engine.Find("Finish")->GetComponent<Recorder>()->starts, 1);
+}
+
+TEST_F(SceneLoadTest, DestroysRequestedDuringTheSwitchRunInTheSameFrame) {
+    // The leaving scene's manager takes a kept object with it as it goes.
+    SceneObject* kept = engine.CreateObject("Kept");
+    kept->AddComponent<Recorder>();
+    engine.DontDestroyOnLoad(kept);
+    engine::Ref<SceneObject> keptRef = kept;
+    Manager()->actions["OnDestroy"] = [&](Recorder&) { engine.Destroy(keptRef.Get()); };
+    Run(1);
+    Journal().clear();
+    EXPECT_TRUE(engine.Scenes().LoadScene("Level"));
+    Run(1);
+    EXPECT_TRUE(keptRef == nullptr) << "still there after the frame of the switch";
+    EXPECT_THAT(Journal(), ElementsAre("Lane.OnDisable", "Lane.OnDestroy", "Manager.OnDisable", "Manager.OnDestroy",
+                                       "Finish.Awake", "Finish.OnEnable", "Kept.OnDisable", "Kept.OnDestroy"));
 }
 
 TEST_F(SceneLoadTest, AsyncLoadReportsProgressAndSwitchesAtTheEndOfALaterFrame) {

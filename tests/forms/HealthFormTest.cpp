@@ -78,34 +78,31 @@ TEST(HealthFormTest, TheAgeIconIsTheBuildsAndAMissingOneKeepsTheTemplateImage) {
     }
 }
 
+// Shown in the frame it opened in, then closed at once (without a fade) when its time is up, and the procedure
+// told once; a time of zero is up at the next frame.
 TEST(HealthFormTest, TheNoticeStaysForHealthTimeThenClosesAndMovesOn) {
-    FormWorld world;
-    world.Build().HealthTime = 3;
-    formtest::Recording<ProcedureHealth> procedure;
-    HealthForm* form = OpenHealth(world, &procedure);
-    ASSERT_NE(form, nullptr);
-    const double opened = Now();
-    EXPECT_EQ(form->_ProcedureHealth, &procedure);
+    struct Case {
+        float healthTime;
+        double toldAfter;
+    };
+    for (const Case c : {Case{3.f, 3.0}, Case{0.f, formtest::kFrame}}) {
+        SCOPED_TRACE(c.healthTime);
+        FormWorld world;
+        world.Build().HealthTime = c.healthTime;
+        formtest::Recording<ProcedureHealth> procedure;
+        HealthForm* form = OpenHealth(world, &procedure);
+        ASSERT_NE(form, nullptr);
+        const double opened = Now();
+        EXPECT_EQ(form->_ProcedureHealth, &procedure);
+        EXPECT_TRUE(form->Available());
+        EXPECT_TRUE(procedure.calls.empty());
 
-    ASSERT_TRUE(world.RunUntil([&] { return !procedure.calls.empty(); }, 5));
-    EXPECT_THAT(procedure.calls, ElementsAre(testing::DoubleNear(opened + 3, 1e-9)));
-    EXPECT_FALSE(form->Available()) << "closed at once, without a fade";
-    world.Run(40);
-    EXPECT_EQ(procedure.calls.size(), 1u);
-}
-
-TEST(HealthFormTest, AZeroHealthTimeClosesTheNoticeOnTheNextFrame) {
-    FormWorld world;
-    world.Build().HealthTime = 0;
-    formtest::Recording<ProcedureHealth> procedure;
-    HealthForm* form = OpenHealth(world, &procedure);
-    ASSERT_NE(form, nullptr);
-    EXPECT_TRUE(form->Available()) << "shown for the frame it opened in";
-    EXPECT_TRUE(procedure.calls.empty());
-
-    world.Run(1);
-    EXPECT_FALSE(form->Available());
-    EXPECT_THAT(procedure.calls, ElementsAre(Now()));
+        ASSERT_TRUE(world.RunUntil([&] { return !procedure.calls.empty(); }, 5));
+        EXPECT_THAT(procedure.calls, ElementsAre(testing::DoubleNear(opened + c.toldAfter, 1e-9)));
+        EXPECT_FALSE(form->Available());
+        world.Run(40);
+        EXPECT_EQ(procedure.calls.size(), 1u);
+    }
 }
 
 TEST(HealthFormTest, WithoutAProcedureOrOnceClosedThereIsNoTimer) {

@@ -5,7 +5,10 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "engine/Log.h"
 #include "frame/Events/AppChangeEventArgs.h"
@@ -51,80 +54,77 @@ TEST(EventsTest, EachClassHasItsOwnIdAndName) {
 }
 
 // Fill sets every payload value, Fields reports them under their payload names, and Clear resets exactly the
-// classes whose recycled instances must not carry an old result.
+// classes whose recycled instances must not carry an old result. Every flag is filled both ways.
 TEST(EventsTest, FillFieldsAndClear) {
     struct Case {
-        std::function<std::unique_ptr<GameEventArgs>()> filled;
-        json fields;
-        json afterClear;
+        std::function<std::unique_ptr<GameEventArgs>(bool)> filled;
+        std::function<json(bool)> fields;
+        std::optional<json> afterClear;  // none: Clear keeps the fields
     };
     const std::vector<Case> cases{
-        {[] {
+        {[](bool flag) {
              auto e = std::make_unique<ShowSplashAdFinishedEventArgs>();
-             e->Fill(true);
-             EXPECT_TRUE(e->IsFinished());
+             e->Fill(flag);
+             EXPECT_EQ(e->IsFinished(), flag);
              return e;
          },
-         {{"IsFinished", true}},
-         {{"IsFinished", false}}},
-        {[] {
+         [](bool flag) { return json{{"IsFinished", flag}}; }, json{{"IsFinished", false}}},
+        {[](bool flag) {
              auto e = std::make_unique<AppChangeEventArgs>();
-             e->Fill(true);
-             EXPECT_TRUE(e->IsShow());
-             EXPECT_TRUE(e->isShow);
+             e->Fill(flag);
+             EXPECT_EQ(e->IsShow(), flag);
+             EXPECT_EQ(e->isShow, flag);
              return e;
          },
-         {{"isShow", true}},
-         {{"isShow", true}}},
-        {[] {
+         [](bool flag) { return json{{"isShow", flag}}; }, std::nullopt},
+        {[](bool flag) {
              auto e = std::make_unique<HeartbeatValidEventArgs>();
-             e->Fill(true);
-             EXPECT_TRUE(e->Valid());
+             e->Fill(flag);
+             EXPECT_EQ(e->Valid(), flag);
              return e;
          },
-         {{"Valid", true}},
-         {{"Valid", true}}},
-        {[] {
+         [](bool flag) { return json{{"Valid", flag}}; }, std::nullopt},
+        {[](bool flag) {
              auto e = std::make_unique<PaymentEndEventArgs>();
-             e->Fill("vip_month", true);
-             EXPECT_TRUE(e->IsSuccess());
+             e->Fill("vip_month", flag);
+             EXPECT_EQ(e->IsSuccess(), flag);
              EXPECT_EQ(e->PayId(), "vip_month");
              return e;
          },
-         {{"IsSuccess", true}, {"PayId", "vip_month"}},
-         {{"IsSuccess", false}, {"PayId", ""}}},
-        {[] {
+         [](bool flag) { return json{{"IsSuccess", flag}, {"PayId", "vip_month"}}; },
+         json{{"IsSuccess", false}, {"PayId", ""}}},
+        {[](bool flag) {
              auto e = std::make_unique<PrivacyEventArgs>();
-             e->Fill(true);
-             EXPECT_TRUE(e->IsAgree());
+             e->Fill(flag);
+             EXPECT_EQ(e->IsAgree(), flag);
              return e;
          },
-         {{"IsAgree", true}},
-         {{"IsAgree", true}}},
-        {[] {
+         [](bool flag) { return json{{"IsAgree", flag}}; }, std::nullopt},
+        {[](bool flag) {
              auto e = std::make_unique<RewardedVideoAdEventArgs>();
-             e->Fill("double_coins", true);
-             EXPECT_TRUE(e->IsSuccess());
+             e->Fill("double_coins", flag);
+             EXPECT_EQ(e->IsSuccess(), flag);
              EXPECT_EQ(e->Args(), "double_coins");
              return e;
          },
-         {{"IsSuccess", true}, {"Args", "double_coins"}},
-         {{"IsSuccess", false}, {"Args", ""}}},
-        {[] {
+         [](bool flag) { return json{{"IsSuccess", flag}, {"Args", "double_coins"}}; },
+         json{{"IsSuccess", false}, {"Args", ""}}},
+        {[](bool flag) {
              auto e = std::make_unique<LoginCompleteEventArgs>();
-             e->Fill(true);
-             EXPECT_TRUE(e->Success());
+             e->Fill(flag);
+             EXPECT_EQ(e->Success(), flag);
              return e;
          },
-         {{"Success", true}},
-         {{"Success", true}}},
+         [](bool flag) { return json{{"Success", flag}}; }, std::nullopt},
     };
     for (const Case& c : cases) {
-        auto e = c.filled();
-        SCOPED_TRACE(std::string(e->Name()));
-        EXPECT_EQ(e->Fields(), c.fields);
-        e->Clear();
-        EXPECT_EQ(e->Fields(), c.afterClear);
+        for (bool flag : {true, false}) {
+            auto e = c.filled(flag);
+            SCOPED_TRACE(std::string(e->Name()) + (flag ? " true" : " false"));
+            EXPECT_EQ(e->Fields(), c.fields(flag));
+            e->Clear();
+            EXPECT_EQ(e->Fields(), c.afterClear.value_or(c.fields(flag)));
+        }
     }
 }
 

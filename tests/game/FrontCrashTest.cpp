@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "engine/AudioSource.h"
 #include "engine/Physics/Collision.h"
@@ -120,17 +123,74 @@ TEST_F(FrontCrashTest, RamAtTwoOrLessOnlyPlaysTheSound) {
     EXPECT_FLOAT_EQ(shake->ShakeY, 4.f);
 }
 
-TEST_F(FrontCrashTest, ARamThatWrecksTheTrafficAndEmptiesTheHealthDoesBoth) {
-    Start(3);
-    engine::SceneObject* other = Traffic("Cars/TrafficCar1", 30.f);
-    world.Run(1);
-    other->GetComponent<TrafficHealth>()->totalHealth = 10;
-    crash->totalHealth = 10;
-    crash->OnCollisionEnter(Hit(other, {0, 0, 8.f}));
-    EXPECT_TRUE(other->IsDestroying());
-    EXPECT_EQ(SavedProgress::Get(SavedProgress::TotalCoins), 30);
-    EXPECT_TRUE(Dead());
-    EXPECT_TRUE(hud->IsRoutineRunning("Finished"));
+// Runs a function as it is disabled. On the car's crash sound object, added after the audio source, it goes
+// before the source stops: it sees whether the sound was playing as the car went.
+class AsItGoes : public engine::Component {
+public:
+    std::function<void()> onDisable;
+    void OnDisable() override {
+        if (onDisable) onDisable();
+    }
+};
+
+// Every way to die, each with its own lead-in, and then the same full check: the crash sound, the death shake, the
+// camera driving on, the HUD's finish (no more pausing), the muted canvas, one wreck and one explosion in place of
+// the car.
+TEST(FrontCrashDeath, EachCauseWrecksTheCarAndStartsTheFinish) {
+    struct Case {
+        const char* cause;
+        int difficulty;
+        std::function<void(CrashRace&)> leadIn;  // kills the car, or sets up what kills it within `seconds`
+        double seconds;
+    };
+    const std::vector<Case> cases{
+        {"a truck, at difficulty 0", 0, [](CrashRace& f) { f.Traffic("Cars/Truck", 18.f); }, 3.0},
+        {"standing still after three seconds", 1,
+         [](CrashRace& f) {
+             // A wall right in front: the car cannot get going.
+             f.world.Box("Wall", "Untagged", {0.f, 1.f, 3.f}, {6.f, 2.f, 1.f});
+             f.world.RunGameSeconds(2.9);
+             EXPECT_FALSE(f.Dead());
+             EXPECT_FALSE(f.crash->gameStarted);
+             EXPECT_LT(glm::length(f.crash->rigid->Velocity()), 1.f);
+         },
+         0.3},
+        {"a slow road contact", 1,
+         [](CrashRace& f) { f.world.Box("Barrier", "Road", {0.f, 1.f, 4.f}, {6.f, 2.f, 1.f}); }, 2.5},
+        {"a ram that empties the health and wrecks the traffic car too", 3,
+         [](CrashRace& f) {
+             engine::SceneObject* other = f.Traffic("Cars/TrafficCar1", 30.f);
+             f.world.Run(1);
+             other->GetComponent<TrafficHealth>()->totalHealth = 10;
+             f.crash->totalHealth = 10;
+             f.crash->OnCollisionEnter(f.Hit(other, {0, 0, 8.f}));
+             EXPECT_TRUE(other->IsDestroying());
+             EXPECT_EQ(SavedProgress::Get(SavedProgress::TotalCoins), 30);
+         },
+         0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cause);
+        CrashRace f;
+        f.Start(c.difficulty);
+        auto soundAsTheCarWent = std::make_shared<bool>(false);
+        f.crash->crashSound->GetSceneObject().AddComponent<AsItGoes>()->onDisable =
+            [soundAsTheCarWent, sound = f.crash->crashSound] { *soundAsTheCarWent = sound && sound->IsPlaying(); };
+        c.leadIn(f);
+        ASSERT_TRUE(f.Dead() || f.RunUntil([&] { return f.Dead(); }, c.seconds)) << "still alive";
+        EXPECT_TRUE(f.hud->raceEnding);
+        EXPECT_TRUE(f.follow->isFinished);
+        EXPECT_TRUE(f.hud->IsRoutineRunning("Finished"));
+        EXPECT_FLOAT_EQ(f.CanvasVolume(), 0.f);
+        // The shake alternates its sign every frame from the amount the crash set.
+        EXPECT_FLOAT_EQ(std::abs(f.shake->rotateZ), 21.f);
+        EXPECT_FLOAT_EQ(std::abs(f.shake->ShakeY), 10.f);
+        f.world.Run(1);
+        EXPECT_EQ(f.world.Player(), nullptr);
+        EXPECT_TRUE(*soundAsTheCarWent) << "the crash sound";
+        EXPECT_EQ(f.Count("Racer1Wreck(Clone)"), 1);
+        EXPECT_EQ(f.Count("Explosion(Clone)"), 1);
+    }
 }
 
 // The road rule adds the contact's relative speed and the car's own speed: below 10 wrecks, 10 does not.
@@ -227,39 +287,6 @@ TEST(FrontCrashRam, DamageToThePlayerDependsOnTheDifficulty) {
     }
 }
 
-
-TEST_F(FrontCrashTest, ATruckKillsEvenAtDifficultyZero) {
-    Start(0);
-    Traffic("Cars/Truck", 18.f);
-    ASSERT_TRUE(RunUntil([&] { return Dead(); }, 3.0));
-    EXPECT_TRUE(hud->raceEnding);
-    EXPECT_TRUE(follow->isFinished);
-    EXPECT_TRUE(hud->IsRoutineRunning("Finished"));
-    EXPECT_FLOAT_EQ(CanvasVolume(), 0.f);
-    // The shake alternates its sign every frame from the amount the crash set.
-    EXPECT_FLOAT_EQ(std::abs(shake->rotateZ), 21.f);
-    EXPECT_FLOAT_EQ(std::abs(shake->ShakeY), 10.f);
-    world.Run(1);
-    EXPECT_EQ(world.Player(), nullptr);
-    EXPECT_EQ(Count("Racer1Wreck(Clone)"), 1);
-    EXPECT_EQ(Count("Explosion(Clone)"), 1);
-}
-
-
-TEST_F(FrontCrashTest, StandingStillIsAllowedForThreeSecondsThenKills) {
-    Start(1);
-    // A wall right in front: the car cannot get going.
-    world.Box("Wall", "Untagged", {0.f, 1.f, 3.f}, {6.f, 2.f, 1.f});
-    world.RunGameSeconds(2.9);
-    EXPECT_FALSE(Dead());
-    EXPECT_FALSE(crash->gameStarted);
-    EXPECT_LT(glm::length(crash->rigid->Velocity()), 1.f);
-    ASSERT_TRUE(RunUntil([&] { return Dead(); }, 0.3));
-    EXPECT_TRUE(hud->raceEnding);
-    EXPECT_EQ(Count("Racer1Wreck(Clone)"), 1);
-}
-
-
 // Once the stop rule is on, a speed of exactly 1.0 is already too slow.
 TEST(FrontCrashStall, ASpeedOfOneOrLessKillsOnlyOnceTheRuleIsOn) {
     struct Case {
@@ -278,18 +305,6 @@ TEST(FrontCrashStall, ASpeedOfOneOrLessKillsOnlyOnceTheRuleIsOn) {
         EXPECT_EQ(f.hud->raceEnding, c.dead);
     }
 }
-
-TEST_F(FrontCrashTest, ASlowRoadContactWrecksTheCar) {
-    Start(1);
-    world.Box("Barrier", "Road", {0.f, 1.f, 4.f}, {6.f, 2.f, 1.f});
-    ASSERT_TRUE(RunUntil([&] { return Dead(); }, 2.5));
-    EXPECT_TRUE(follow->isFinished);
-    EXPECT_TRUE(hud->IsRoutineRunning("Finished"));
-    EXPECT_FLOAT_EQ(CanvasVolume(), 0.f);
-    EXPECT_EQ(Count("Racer1Wreck(Clone)"), 1);
-    EXPECT_EQ(Count("Explosion(Clone)"), 1);
-}
-
 
 TEST_F(FrontCrashTest, AFastRoadContactOnlyPlaysTheSound) {
     Start(1);

@@ -113,25 +113,11 @@ TEST(RacerControllerSimple, BodyTiltsTowardsTheSteeringAndRightsItself) {
     EXPECT_NEAR(car->carBody->GetTransform().Rotation().z, 0.f, 1e-3f);
 }
 
-TEST(RacerControllerSimple, SpeedLevelChoosesTheDriveForceAndBoostDoublesIt) {
-    RaceWorld world;
-    SavedProgress::Set(SavedProgress::SpeedUpgrade, 0, 3);
-    world.Load("Track");
-    auto* car = world.PlayerComponent<RacerController>();
-    ASSERT_NE(car, nullptr);
-    EXPECT_FLOAT_EQ(car->moveSpeed, car->speedUpgrades.at(3));
-    world.Run(1);
-    EXPECT_FALSE(car->boostParticle1->emissionEnabled);
-    car->Boost = true;
-    world.Run(1);
-    EXPECT_TRUE(car->boostParticle1->emissionEnabled);
-    EXPECT_TRUE(car->boostParticle2->emissionEnabled);
-}
-
 // Where a Simple-mode car is after two game seconds with the given drive force and boost flag (the base force taken
-// at start stays that of speed level 0).
-float SimpleDistanceAfterTwoSeconds(float moveSpeedFactor, bool boost) {
+// at start stays that of the saved speed level).
+float SimpleDistanceAfterTwoSeconds(float moveSpeedFactor, bool boost, int speedLevel = 0) {
     RaceWorld world;
+    SavedProgress::Set(SavedProgress::SpeedUpgrade, 0, speedLevel);
     world.Load("Track");
     auto* car = world.PlayerComponent<RacerController>();
     if (!car) return NAN;
@@ -140,6 +126,26 @@ float SimpleDistanceAfterTwoSeconds(float moveSpeedFactor, bool boost) {
     car->Boost = boost;
     world.RunGameSeconds(2.0);
     return car->GetTransform().Position().z;
+}
+
+TEST(RacerControllerSimple, SpeedLevelChoosesTheDriveForceAndBoostDoublesIt) {
+    RaceWorld world;
+    SavedProgress::Set(SavedProgress::SpeedUpgrade, 0, 3);
+    world.Load("Track");
+    auto* car = world.PlayerComponent<RacerController>();
+    ASSERT_NE(car, nullptr);
+    EXPECT_FLOAT_EQ(car->moveSpeed, car->speedUpgrades.at(3));
+    EXPECT_NE(car->speedUpgrades.at(3), car->speedUpgrades.at(0));
+    world.Run(1);
+    EXPECT_FALSE(car->boostParticle1->emissionEnabled);
+    car->Boost = true;
+    world.Run(1);
+    EXPECT_TRUE(car->boostParticle1->emissionEnabled);
+    EXPECT_TRUE(car->boostParticle2->emissionEnabled);
+    // Boosting at level 3 drives exactly as far as twice level 3's force does without boost.
+    const float doubled = SimpleDistanceAfterTwoSeconds(2.f, false, 3);
+    EXPECT_GT(doubled, SimpleDistanceAfterTwoSeconds(1.f, false, 3) + 0.5f);
+    EXPECT_FLOAT_EQ(SimpleDistanceAfterTwoSeconds(1.f, true, 3), doubled);
 }
 
 // While boosting the drive force is twice the base force, whatever moveSpeed holds meanwhile.
@@ -267,20 +273,39 @@ TEST(RacerControllerRealistic, SavedSpeedUpgradeHasNoEffect) {
     EXPECT_GT(DistanceAfterTwoSeconds(false, 5), DistanceAfterTwoSeconds(false, 0) + 0.5f);
 }
 
-TEST(RacerControllerCamera, FieldOfViewEasesTowardsSixtySevenWhileBoosting) {
+// CameraFOV called once a frame, as a scene element would: the view widens towards 67 by a tenth of the gap per
+// game second while boosting, never past it, and narrows back to 60 by the whole gap per game second after.
+TEST(RacerControllerCamera, FieldOfViewEasesTowardsSixtySevenWhileBoostingAndBackToSixtyAfter) {
     RaceWorld world;
     world.Load("Track");
     auto* car = world.PlayerComponent<RacerController>();
     ASSERT_NE(car, nullptr);
     world.Run(1);
     ASSERT_NE(car->mainCamera.Get(), nullptr);
+    const float& fov = car->mainCamera->fieldOfView;
+    EXPECT_FLOAT_EQ(fov, 60.f);
+    // Eases for that much game time, checking every frame that the view only moves towards where it is going.
+    auto easeFor = [&](double seconds, float towards) {
+        const double until = world.Now() + seconds - 1e-6;
+        while (world.Now() < until) {
+            const float before = fov;
+            world.Run(1);
+            car->CameraFOV();
+            if (towards > before ? !(fov > before && fov <= towards) : !(fov < before && fov >= towards)) {
+                ADD_FAILURE() << "from " << before << " to " << fov << " on the way to " << towards;
+                break;
+            }
+        }
+        return fov;
+    };
     car->Boost = true;
-    car->CameraFOV();
-    const float dt = world.engine.GetTime().DeltaTime();
-    EXPECT_NEAR(car->mainCamera->fieldOfView, 60.f + 7.f * dt * 0.1f, 1e-4);
+    const float widened = 7.f * (1.f - std::exp(-0.1f));  // after one game second
+    EXPECT_NEAR(easeFor(1.0, 67.f), 60.f + widened, 0.02f);
+    EXPECT_NEAR(easeFor(59.0, 67.f), 67.f, 0.05f);
     car->Boost = false;
-    car->CameraFOV();
-    EXPECT_NEAR(car->mainCamera->fieldOfView, 60.f + 7.f * dt * 0.1f * (1.f - dt), 1e-4);
+    const float wide = fov;
+    EXPECT_NEAR(easeFor(1.0, 60.f), 60.f + (wide - 60.f) * std::exp(-1.f), 0.1f);
+    EXPECT_NEAR(easeFor(9.0, 60.f), 60.f, 0.01f);
 }
 
 TEST(RacerControllerGarage, ShowCarStandsStillAndTheGameRunsAtDoubleSpeed) {

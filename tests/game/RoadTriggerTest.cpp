@@ -1,6 +1,6 @@
 // The road triggers on small fixture pieces: each appended piece lies one piece-length ahead along z in the
-// fixed cyclic order, a piece's traffic waits before it moves, a piece that cannot be loaded is reported, and
-// the triggers and pickups react only to the player's collider.
+// fixed cyclic order, an index below zero names no piece, a piece's traffic waits before it moves, a piece that
+// cannot be loaded is reported, and the triggers and pickups react only to the player's collider.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -94,6 +94,20 @@ TEST_F(RoadTriggerTest, ASinglePieceCycleAppendsItselfWithTheIndexGoingZeroOneZe
         EXPECT_NEAR(at.z, 10.f, 1e-4f);
         EXPECT_NEAR(std::abs(glm::dot(s->GetTransform().Rotation(), solo.Rotation())), 1.f, 1e-5f);
     }
+}
+
+TEST_F(RoadTriggerTest, AnIndexBelowZeroAppendsNothingUntilItCountsUpToZero) {
+    Manager().roadIndex = -2;
+    engine::LogCapture log;
+    const size_t before = w.engine.Scenes().ActiveScene()->Roots().size();
+    Trigger("A").OnTriggerEnter(ColliderOf("Player"));
+    EXPECT_EQ(Manager().roadIndex, -1);
+    EXPECT_EQ(w.engine.Scenes().ActiveScene()->Roots().size(), before);
+    Trigger("A").OnTriggerEnter(ColliderOf("Player"));
+    EXPECT_EQ(Manager().roadIndex, 0);
+    EXPECT_EQ(Pieces("A(Clone)").size(), 1u);
+    EXPECT_EQ(w.engine.Scenes().ActiveScene()->Roots().size(), before + 1);
+    for (const auto& line : log.Lines()) EXPECT_EQ(line.level, engine::LogLevel::Info) << line.text;
 }
 
 TEST_F(RoadTriggerTest, OnlyThePlayerAppendsAndAPieceThatCannotLoadIsReported) {

@@ -2,8 +2,8 @@
 // answer types, the answers come from system properties, and the outcomes come back as messages to "Corvane".
 #include <gmock/gmock.h>
 
-#include <chrono>
-#include <thread>
+#include <string>
+#include <vector>
 
 #include "JvmTestSupport.h"
 
@@ -137,17 +137,20 @@ TEST_F(ReferenceHostTest, OutcomesComeBackAsMessagesToTheReceiver) {
 }
 
 TEST_F(ReferenceHostTest, DelayedAnswersArriveFromAnotherThread) {
-    SetProperty("velora.host.answerDelayMs", "30");
+    // The test host holds the answer thread back just before it sends, so the frames in between see nothing
+    // whatever the machine's load, and lets it go when asked, waiting until it has sent.
+    SetProperty("velora.host.answerDelayMs", "1");
+    Become(jvmtest::kTestHost);
+    Host().CallStatic("holdAnswers", {});
+    Become(jvmtest::kReferenceHost);
     Host().Call("Login", {});
-    EXPECT_THAT(Delivered(), IsEmpty()) << "sent during the call";
-    // Wait (on the wall clock: the host's thread sleeps for real) for the frame that delivers it.
-    std::vector<std::string> got;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (got.empty() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        got = Delivered();
-    }
-    EXPECT_THAT(got, ElementsAre("OnLogin(true)"));
+    Become(jvmtest::kTestHost);
+    EXPECT_TRUE(Host().CallStaticBool("awaitHeldAnswer", {10000})) << "no answer thread";
+    receiver->got.clear();
+    Run(3);
+    EXPECT_THAT(receiver->got, IsEmpty()) << "sent during the call";
+    Host().CallStatic("releaseAnswers", {});
+    EXPECT_THAT(Delivered(), ElementsAre("OnLogin(true)"));
 }
 
 }  // namespace

@@ -154,7 +154,14 @@ TEST(PauseMenuTest, ExitFromAFrozenRaceKeepsItFrozenUntilTheGarageIsThere) {
     }
 }
 
-TEST(PauseMenuTest, SteeringSliderTakesTheSavedLimitWithinItsRangeAndShowsItRoundedDown) {
+// The car's controller, added before the first frame (Realistic mode needs no speed list).
+RacerController& AddController(RaceWorld& w) {
+    SavedProgress::Set(SavedProgress::RealisticControl, SavedProgress::kYes);
+    return *w.Object("Car").AddComponent<RacerController>();
+}
+
+// The saved limit, clamped to the slider's range, is the slider's value, its label rounded down and the car's limit.
+TEST(PauseMenuTest, SteeringSliderTakesTheSavedLimitWithinItsRangeShowsItRoundedDownAndTheCarSteersWithIt) {
     struct Case {
         float saved;
         float used;
@@ -166,31 +173,11 @@ TEST(PauseMenuTest, SteeringSliderTakesTheSavedLimitWithinItsRangeAndShowsItRoun
         RaceWorld w;
         if (c.saved != 0.f) SavedProgress::Set(SavedProgress::MaxSteer, c.saved);
         w.Load("Race");
-        w.Run(1);
-        EXPECT_FLOAT_EQ(SteerSlider(w).Value(), c.used);
-        EXPECT_EQ(SteerLabel(w), c.shown);
-    }
-}
-
-// The car's controller, added before the first frame (Realistic mode needs no speed list).
-RacerController& AddController(RaceWorld& w) {
-    SavedProgress::Set(SavedProgress::RealisticControl, SavedProgress::kYes);
-    return *w.Object("Car").AddComponent<RacerController>();
-}
-
-TEST(PauseMenuTest, TheCarSteersWithTheSlidersValueAndMovingItSavesTheLimit) {
-    struct Case {
-        float saved;
-        float used;
-    };
-    for (const Case& c : {Case{14.7f, 14.7f}, Case{45.f, 30.f}}) {
-        SCOPED_TRACE(c.saved);
-        RaceWorld w;
-        SavedProgress::Set(SavedProgress::MaxSteer, c.saved);
-        w.Load("Race");
         RacerController& car = AddController(w);
         car.maxSteer = 99.f;
         w.Run(1);
+        EXPECT_FLOAT_EQ(SteerSlider(w).Value(), c.used);
+        EXPECT_EQ(SteerLabel(w), c.shown);
         EXPECT_FLOAT_EQ(car.maxSteer, c.used) << "the clamped value is what the car uses";
         EXPECT_FLOAT_EQ(SavedProgress::Get(SavedProgress::MaxSteer), c.saved) << "written back only when the slider moves";
         w.Run(30);
@@ -204,7 +191,9 @@ TEST(PauseMenuTest, TheCarSteersWithTheSlidersValueAndMovingItSavesTheLimit) {
         w.Run(2);
         EXPECT_FALSE(w.engine.Prefs().HasKey("MaxSteer"));
     }
+}
 
+TEST(PauseMenuTest, MovingTheSliderSteersTheCarAndSavesTheLimit) {
     RaceWorld w;
     SavedProgress::Set(SavedProgress::MaxSteer, 14.f);
     w.Load("Race");

@@ -39,10 +39,15 @@ TEST(AdComponentTest, EveryKindButIOSGetsTheAndroidBridge) {
         EXPECT_NE(dynamic_cast<VeloraGame::PlatformAndroid*>(world.Ad().CurrentGamePlatform()), nullptr);
         EXPECT_FALSE(world.Ad().IsMiniGame());
         EXPECT_EQ(ErrorCount(world.log), 0);
-        // Changing the kind later changes nothing.
+        // Changing the kind later changes nothing: the same platform, not set up again, and nothing said.
+        VeloraPCC::IPlatform* platform = world.Ad().CurrentGamePlatform();
+        world.log.Clear();
+        world.fake->calls.clear();
         world.Ad().SetCurrentGamePlatformType(GamePlatform::IOS);
         world.Run(1);
-        EXPECT_NE(world.Ad().CurrentGamePlatform(), nullptr);
+        EXPECT_EQ(world.Ad().CurrentGamePlatform(), platform);
+        EXPECT_THAT(world.fake->calls, IsEmpty());
+        EXPECT_THAT(world.log.Lines(), IsEmpty());
     }
 }
 

@@ -6,17 +6,21 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "PlatformTestSupport.h"
+#include "frame/Events/PaymentEndEventArgs.h"
+#include "frame/Events/RewardedVideoAdEventArgs.h"
 #include "framework/ReferencePool.h"
 
 using platformtest::PlatformWorld;
 using testing::ElementsAre;
 using testing::IsEmpty;
 using VeloraGame::AppMsgReceiver;
+using VeloraGame::PaymentEndEventArgs;
 using VeloraGame::RewardedVideoAdEventArgs;
 
 namespace {
@@ -77,38 +81,53 @@ TEST(AppMsgReceiverTest, ConsentIsGivenWhateverTheText) {
     for (const auto& e : world.Events()) EXPECT_EQ(e.sender, receiver);
 }
 
-// The reward event is taken and fired at the end of the frame the message arrived in, after every Update of
-// that frame; subscribers get it in the next frame. Each message gives its own event.
-TEST(AppMsgReceiverTest, RewardsAreFiredAtTheEndOfTheFrameOneEventPerMessage) {
-    PlatformWorld world;
-    auto acquired = [] { return framework::ReferencePool::Info<RewardedVideoAdEventArgs>().acquireCount; };
-    const auto before = acquired();
-    std::uint64_t duringUpdate = 0;
-    auto* probe = world.engine.CreateObject("Probe")->AddComponent<UpdateProbe>();
-    probe->onUpdate = [&] { duringUpdate = acquired(); };
+// Rewards and payments are taken and fired at the end of the frame the message arrived in, after every Update of
+// that frame; subscribers get them in the next frame. Each message gives its own event.
+TEST(AppMsgReceiverTest, RewardsAndPaymentsAreFiredAtTheEndOfTheFrameOneEventPerMessage) {
+    struct Message {
+        const char* method;
+        const char* text;
+    };
+    struct Case {
+        const char* name;
+        std::uint64_t (*acquired)();  // events of the kind taken from the pool so far
+        std::vector<Message> messages;
+        std::vector<std::string> events;
+    };
+    const std::vector<Case> cases{
+        {"rewards",
+         [] { return framework::ReferencePool::Info<RewardedVideoAdEventArgs>().acquireCount; },
+         {{"OnRewardedVideoAdSuccess", "GetFreeCoin"},
+          {"OnRewardedVideoAdSuccess", "GetFreeCoin"},
+          {"OnRewardedVideoAdFail", "金币×100"}},
+         {R"(RewardedVideoAdEventArgs {"Args":"GetFreeCoin","IsSuccess":true})",
+          R"(RewardedVideoAdEventArgs {"Args":"GetFreeCoin","IsSuccess":true})",
+          R"(RewardedVideoAdEventArgs {"Args":"金币×100","IsSuccess":false})"}},
+        {"payments",
+         [] { return framework::ReferencePool::Info<PaymentEndEventArgs>().acquireCount; },
+         {{"OnPaySuccess", "p1"}, {"OnPayFail", "订单 2"}, {"OnPaySuccess", "p1"}},
+         {R"(PaymentEndEventArgs {"IsSuccess":true,"PayId":"p1"})",
+          R"(PaymentEndEventArgs {"IsSuccess":false,"PayId":"订单 2"})",
+          R"(PaymentEndEventArgs {"IsSuccess":true,"PayId":"p1"})"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlatformWorld world;
+        const std::uint64_t before = c.acquired();
+        std::uint64_t duringUpdate = 0;
+        auto* probe = world.engine.CreateObject("Probe")->AddComponent<UpdateProbe>();
+        probe->onUpdate = [&] { duringUpdate = c.acquired(); };
 
-    world.engine.PostMessage("Corvane", "OnRewardedVideoAdSuccess", "GetFreeCoin");
-    world.engine.PostMessage("Corvane", "OnRewardedVideoAdSuccess", "GetFreeCoin");
-    world.engine.PostMessage("Corvane", "OnRewardedVideoAdFail", "金币×100");
-    world.Run(1);
-    const std::uint64_t messageFrame = world.Frame();
-    EXPECT_EQ(duringUpdate, before);
-    EXPECT_EQ(acquired(), before + 3);
-    EXPECT_THAT(world.Events(), IsEmpty());
-    world.Run(1);
-    EXPECT_THAT(world.EventTexts(), ElementsAre(R"(RewardedVideoAdEventArgs {"Args":"GetFreeCoin","IsSuccess":true})",
-                                                R"(RewardedVideoAdEventArgs {"Args":"GetFreeCoin","IsSuccess":true})",
-                                                R"(RewardedVideoAdEventArgs {"Args":"金币×100","IsSuccess":false})"));
-    for (const auto& e : world.Events()) EXPECT_EQ(e.frame, messageFrame + 1);
-}
-
-TEST(AppMsgReceiverTest, PaymentsAreFiredAtTheEndOfTheFrameWithTheirPayId) {
-    PlatformWorld world;
-    world.engine.PostMessage("Corvane", "OnPaySuccess", "p1");
-    world.engine.PostMessage("Corvane", "OnPayFail", "订单 2");
-    world.Run(2);
-    EXPECT_THAT(world.EventTexts(), ElementsAre(R"(PaymentEndEventArgs {"IsSuccess":true,"PayId":"p1"})",
-                                                R"(PaymentEndEventArgs {"IsSuccess":false,"PayId":"订单 2"})"));
+        for (const Message& m : c.messages) world.engine.PostMessage("Corvane", m.method, m.text);
+        world.Run(1);
+        const std::uint64_t messageFrame = world.Frame();
+        EXPECT_EQ(duringUpdate, before);  // not taken while the frame's Updates run
+        EXPECT_EQ(c.acquired(), before + c.messages.size());
+        EXPECT_THAT(world.Events(), IsEmpty());
+        world.Run(1);
+        EXPECT_EQ(world.EventTexts(), c.events);
+        for (const auto& e : world.Events()) EXPECT_EQ(e.frame, messageFrame + 1);
+    }
 }
 
 TEST(AppMsgReceiverTest, EmptyRewardItemsAndPayIdsAreRefusedWithTheirWarnings) {

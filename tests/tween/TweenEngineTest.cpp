@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
 #include "engine/EngineTestSupport.h"
 #include "engine/Log.h"
 #include "engine/Transform.h"
@@ -78,12 +82,18 @@ TEST_F(TweenEngineTest, ShortcutsReachTheirEnds) {
     tween::DoScale(child, 2, 1);
     tween::DoLocalRotate(child, {0, 90, 0}, 1);
     tween::DoRotate(spinner, {0, 360, 0}, 1, tween::RotateMode::Euler).SetEase(Ease::Linear);
-    tween::DoShakePosition(shaken, 1, 5.f);
-    engine.Frame(0.25);
-    engine.Frame(0.25);
-    EXPECT_NEAR(std::abs(spinner.EulerAngles().y), 180.f, 1e-3f) << "halfway round a full turn";
-    engine.Frame(0.25);
-    engine.Frame(0.25);
+    // Three pushes and the way back, a quarter second each: every frame below lands on a push, which fades out.
+    tween::DoShakePosition(shaken, 1, 5.f, 3);
+    const float pushes[] = {5.f, 5.f * 2.f / 3.f, 5.f / 3.f};
+    for (int frame = 0; frame < 4; ++frame) {
+        engine.Frame(0.25);
+        if (frame < 3) {
+            EXPECT_NEAR(glm::length(shaken.LocalPosition() - glm::vec3(1, 2, 3)), pushes[frame], 1e-4f) << frame;
+        }
+        if (frame == 1) {
+            EXPECT_NEAR(std::abs(spinner.EulerAngles().y), 180.f, 1e-3f) << "halfway round a full turn";
+        }
+    }
     EXPECT_EQ(child.LocalPosition(), glm::vec3(2, 0, 0));
     EXPECT_EQ(child.LocalScale(), glm::vec3(2.f));
     EXPECT_NEAR(std::abs(glm::dot(child.LocalRotation(), engine::EulerToQuat({0, 90, 0}))), 1.f, 1e-6f);

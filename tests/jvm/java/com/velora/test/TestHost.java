@@ -2,6 +2,10 @@ package com.velora.test;
 
 import com.velora.engine.VeloraPlayer;
 
+import java.io.PrintStream;
+import java.util.ArrayList;
+import java.util.List;
+
 /** A host for the bridge's tests: methods of every argument and answer type, failures, and messages. */
 public class TestHost {
     /** The last untyped call, as "Name(args)". */
@@ -75,6 +79,78 @@ public class TestHost {
     /** Replaces the activity with a new instance of the named class while the game keeps calling. */
     public void Become(String className) throws ReflectiveOperationException {
         VeloraPlayer.currentActivity = Class.forName(className).getConstructor().newInstance();
+    }
+
+    // ---- holding back the reference host's delayed answers ----------------------------------------------------
+
+    /** The name of the threads the reference host sends its delayed answers from. */
+    private static final String ANSWER_THREAD = "ReferenceHost answer";
+    private static final Object gate = new Object();
+    private static boolean holding;
+    private static final List<Thread> held = new ArrayList<>();
+    private static PrintStream standardError;
+
+    /**
+     * From now on an answer thread of the reference host waits as it writes its line to standard error, which it
+     * does just before it sends its message, until {@link #releaseAnswers}. Every other thread writes as before.
+     */
+    public static void holdAnswers() {
+        synchronized (gate) {
+            if (holding) return;
+            holding = true;
+        }
+        standardError = System.err;
+        System.setErr(new PrintStream(standardError, true) {
+            @Override
+            public void println(String line) {
+                waitIfHeld();
+                super.println(line);
+            }
+        });
+    }
+
+    private static void waitIfHeld() {
+        Thread me = Thread.currentThread();
+        if (!ANSWER_THREAD.equals(me.getName())) return;
+        synchronized (gate) {
+            if (!holding) return;
+            held.add(me);
+            gate.notifyAll();
+            while (holding) {
+                try {
+                    gate.wait();
+                } catch (InterruptedException e) {
+                    return;
+                }
+            }
+        }
+    }
+
+    /** Waits until an answer thread is held, for at most the time given; whether one is. */
+    public static boolean awaitHeldAnswer(int timeoutMs) throws InterruptedException {
+        final long end = System.nanoTime() + timeoutMs * 1_000_000L;
+        synchronized (gate) {
+            while (held.isEmpty()) {
+                long left = (end - System.nanoTime()) / 1_000_000L;
+                if (left <= 0) return false;
+                gate.wait(left);
+            }
+            return true;
+        }
+    }
+
+    /** Lets the held answers go on, waits until their threads have sent them and ended, and restores System.err. */
+    public static void releaseAnswers() throws InterruptedException {
+        List<Thread> threads;
+        synchronized (gate) {
+            if (!holding) return;
+            holding = false;
+            threads = new ArrayList<>(held);
+            held.clear();
+            gate.notifyAll();
+        }
+        for (Thread t : threads) t.join();
+        System.setErr(standardError);
     }
 
     public static class Throwing {
