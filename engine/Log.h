@@ -1,11 +1,15 @@
 #pragma once
-// Engine log: three levels, a global enabled flag and any number of sinks.
+// Engine log: four levels, a global enabled flag and any number of sinks.
 // The console sink is installed by default; the headless runner adds a trace sink and tests add capture sinks.
 //
 // Every text is written as one line that outside input cannot forge or flood (LogLine): control characters
 // become escapes (\n, \r, \t, \u001B ...), bytes that are not UTF-8 become \xNN, and a text longer than
 // kMaxLogLineCharacters characters is cut at a character boundary and ends in "… (N bytes)", N being its whole
 // length. Sinks get the line as written.
+//
+// Debug lines are for a developer's run and may carry what a player's log must not (device ids, server
+// answers): they are off by default and reach no sink, the console included, until SetDebugEnabled(true)
+// (velora --log-level debug).
 #include <functional>
 #include <string>
 #include <string_view>
@@ -15,9 +19,9 @@
 
 namespace engine {
 
-enum class LogLevel { Info, Warning, Error };
+enum class LogLevel { Debug, Info, Warning, Error };
 
-std::string_view LogLevelName(LogLevel level);  // "info", "warning", "error"
+std::string_view LogLevelName(LogLevel level);  // "debug", "info", "warning", "error"
 
 // Characters (code points, escapes counted as the characters they are written with) a log line keeps.
 inline constexpr std::size_t kMaxLogLineCharacters = 1000;
@@ -29,10 +33,16 @@ class Log {
 public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
+    static void Debug(std::string_view text) { Write(LogLevel::Debug, text); }
     static void Info(std::string_view text) { Write(LogLevel::Info, text); }
     static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
     static void Error(std::string_view text) { Write(LogLevel::Error, text); }
 
+    // The text is formatted only while debug lines are on.
+    template <class... A>
+    static void Debug(fmt::format_string<A...> f, A&&... a) {
+        if (DebugEnabled()) Write(LogLevel::Debug, fmt::format(f, std::forward<A>(a)...));
+    }
     template <class... A>
     static void Info(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Info, fmt::format(f, std::forward<A>(a)...)); }
     template <class... A>
@@ -45,6 +55,9 @@ public:
     // Disabled: nothing reaches any sink.
     static void SetEnabled(bool enabled);
     static bool Enabled();
+    // Debug lines: off unless turned on.
+    static void SetDebugEnabled(bool enabled);
+    static bool DebugEnabled();
 
     // Returns an id for RemoveSink.
     static int AddSink(Sink sink);
