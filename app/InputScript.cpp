@@ -10,6 +10,8 @@
 #include "engine/JsonNumber.h"
 #include "engine/JsonText.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "engine/UI/RectTransform.h"
 
 namespace velora {

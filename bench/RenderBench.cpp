@@ -15,6 +15,7 @@
 #include "engine/Render/Camera.h"
 #include "engine/Render/Light.h"
 #include "engine/Render/MeshRenderer.h"
+#include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
 #include "engine/UI/Canvas.h"
 #include "engine/UI/Image.h"

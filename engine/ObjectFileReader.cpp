@@ -5,6 +5,7 @@
 #include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/JsonNumber.h"
+#include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/TypeRegistry.h"
 

@@ -1,8 +1,11 @@
 // The build configuration records (BuildInfo, MiniGameInfo, VersionInfo) from any text: each reads or is refused
 // with a RecordError; what reads writes back as JSON.
+#include <string>
+
 #include "FuzzTarget.h"
 #include "platform/VeloraPCC/BuildInfo.h"
 #include "platform/VeloraPCC/MiniGameInfo.h"
+#include "platform/VeloraPCC/RecordReader.h"
 #include "platform/VeloraPCC/VersionInfo.h"
 
 namespace {
