@@ -24,6 +24,7 @@
 #include "engine/Engine.h"
 #include "engine/Physics/BulletPhysics.h"
 #include "engine/Preferences.h"
+#include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
 
 namespace bench {

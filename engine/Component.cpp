@@ -3,7 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/ObjectIndex.h"
-#include "engine/TypeRegistry.h"
+#include "engine/TypeInfo.h"
 
 namespace engine {
 

@@ -1,6 +1,7 @@
 #include "engine/TypeRegistry.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Assets.h"
 #include "engine/SceneObject.h"
@@ -22,30 +23,33 @@ std::string JsonTypeName(const nlohmann::json& j) {
 }
 
 void FieldCodec<glm::quat>::Read(const nlohmann::json& j, glm::quat& v, FieldReader&) {
+    const char* kExpected = "expected Euler angles [x, y, z] or a quaternion [x, y, z, w]";
     if (j.is_array() && (j.size() == 3 || j.size() == 4) &&
         std::all_of(j.begin(), j.end(), [](const nlohmann::json& e) { return e.is_number(); })) {
+        double e[4] = {};
+        for (size_t i = 0; i < j.size(); ++i) {
+            std::string expected;
+            const auto element = JsonNumber<float>(j[i], expected);
+            if (!element) throw FieldError(std::string(kExpected) + ", element " + std::to_string(i) + ": expected " + expected);
+            e[i] = *element;
+        }
         if (j.size() == 3) {
-            v = EulerToQuat({j[0].get<float>(), j[1].get<float>(), j[2].get<float>()});
+            v = EulerToQuat({float(e[0]), float(e[1]), float(e[2])});
             return;
         }
-        glm::quat q(j[3].get<float>(), j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
-        if (glm::length(q) < 1e-6f)
-            throw FieldError("expected Euler angles [x, y, z] or a quaternion [x, y, z, w], got a quaternion of length 0");
-        v = glm::normalize(q);
+        // Normalised in double: the squares of large floats would overflow to infinity.
+        const double length = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2] + e[3] * e[3]);
+        if (length < 1e-6)
+            throw FieldError(std::string(kExpected) + ", got a quaternion of length 0");
+        v = glm::quat(float(e[3] / length), float(e[0] / length), float(e[1] / length), float(e[2] / length));
         return;
     }
-    throw FieldError("expected Euler angles [x, y, z] or a quaternion [x, y, z, w], got " + JsonTypeName(j));
+    throw FieldError(std::string(kExpected) + ", got " + JsonTypeName(j));
 }
 
 nlohmann::json FieldCodec<glm::quat>::Write(const glm::quat& v) {
     glm::vec3 e = QuatToEuler(v);
     return nlohmann::json::array({e.x, e.y, e.z});
-}
-
-std::string ObjectPath(const SceneObject* o) {
-    std::string path;
-    for (; o; o = o->Parent()) path = path.empty() ? o->Name() : o->Name() + "/" + path;
-    return path;
 }
 
 SceneObject* ReadObjectReference(const nlohmann::json& j, FieldReader& r, std::function<void(SceneObject*)> assign) {
@@ -101,8 +105,10 @@ std::string ComponentTypeName(const std::type_info& type) {
 }
 
 Component* FindComponentByType(SceneObject& o, const std::type_info& type) {
-    for (auto& c : o.Components())
-        if (typeid(*c) == type) return c.get();
+    for (auto& c : o.Components()) {
+        const Component& component = *c;
+        if (typeid(component) == type) return c.get();
+    }
     return nullptr;
 }
 
@@ -136,6 +142,20 @@ TypeInfo& TypeRegistry::Entry(const std::type_info& type) {
 const TypeInfo* TypeRegistry::Find(std::string_view name) const {
     auto it = m_byName.find(std::string(name));
     return it == m_byName.end() ? nullptr : it->second;
+}
+
+const TypeInfo& TypeRegistry::Of(const std::type_info& type, unsigned hooks) {
+    TypeInfo& info = Entry(type);
+    if (!info.m_cppType) {
+        info.m_cppType = &type;
+        info.m_name = type.name();
+        info.m_hooks = hooks;
+    }
+    return info;
+}
+
+const TypeInfo& TypeInfoOf(const std::type_info& type, unsigned hooks) {
+    return TypeRegistry::Instance().Of(type, hooks);
 }
 
 const TypeInfo* TypeRegistry::OfCppType(const std::type_info& type) const {

@@ -7,6 +7,8 @@
 #include "engine/Physics/Collider.h"
 #include "engine/Physics/Collision.h"
 #include "engine/Physics/Rigidbody.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "engine/UI/Slider.h"
 #include "game/CameraFollow.h"
 #include "game/CameraShake.h"
@@ -31,7 +33,7 @@ void FrontCrash::Start() { StartRoutine(Begin(), "Begin"); }
 
 engine::Routine FrontCrash::Begin() {
     engine::Engine& engine = engine::Engine::Get();
-    difficulty = SavedProgress::Get(SavedProgress::Difficulty);
+    difficulty = SavedProgress::ReadDifficulty("FrontCrash");
     const int car = SavedProgress::Get(SavedProgress::CarID);
     const int level = SavedProgress::Get(SavedProgress::HealthUpgrade, car);
     totalHealth = race::LevelValue(healthUpgrade, level, "FrontCrash on '" + GetSceneObject().Name() + "'",

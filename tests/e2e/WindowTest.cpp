@@ -279,6 +279,41 @@ TEST_F(WindowTest, LevelMenuScreenshotShowsBothLevelsWithTheirRecords) {
     EXPECT_GT(image.Count(760, 470, 960, 502, gold), 300);
 }
 
+// `velora` as a player starts it: the launch scene's chain shows the privacy form first, and after consent (a
+// script click) the splash logos, the health notice and then the garage it loads itself.
+TEST_F(WindowTest, TheStartUpShowsThePrivacyFormAndReachesTheGarage) {
+    const fs::path assets = fs::path(VELORA_SOURCE_DIR) / "assets";
+    auto blue = [](Rgb c) { return c.b > 200 && c.r < 120 && c.g > 120 && c.g < 200; };
+    auto paper = [](Rgb c) { return c.r > 235 && c.g > 235 && c.b > 225; };
+    auto red = [](Rgb c) { return c.r > 170 && c.g < 110 && c.b < 110; };
+    {
+        TempDir dir;
+        const fs::path png = dir / "privacy.png";
+        RunResult run = RunWindowed({"--screenshot", png.string(), "--at", "1"}, dir, assets);
+        ASSERT_EQ(run.Code(), 0) << run.Describe();
+        Image image = ReadPng(png);
+        EXPECT_GT(image.Count(120, 40, 1160, 120, paper), 50000) << "the terms' page";
+        EXPECT_GT(image.Count(680, 576, 960, 648, blue), 15000) << "the agree button";
+        EXPECT_EQ(image.Count(590, 606, 810, 678, red), 0) << "no garage behind it";
+    }
+    {
+        TempDir dir;
+        const fs::path png = dir / "garage.png";
+        RunResult run = RunWindowed({"--script", fs::path(VELORA_SOURCE_DIR "/scripts/consent.jsonl").string(), "--trace",
+                                     (dir / "trace.jsonl").string(), "--screenshot", png.string(), "--at", "8.5"},
+                                    dir, assets);
+        ASSERT_EQ(run.Code(), 0) << run.Describe();
+        bool menu = false;
+        for (const auto& line : e2e::ReadTrace(dir / "trace.jsonl"))
+            menu |= line.value("type", "") == "procedure" && line.value("name", "") == "VeloraGame.ProcedureMenu";
+        EXPECT_TRUE(menu) << "the chain reached the menu procedure";
+        Image image = ReadPng(png);
+        EXPECT_GT(image.Count(560, 300, 850, 470, red), 5000) << "the red show car";
+        EXPECT_GT(image.Count(590, 606, 810, 678, blue), 12000) << "the choose button";
+        EXPECT_LT(image.Count(120, 40, 1160, 120, paper), 1000) << "no privacy form left";
+    }
+}
+
 TEST(WindowRunTest, WithoutADisplayTheWindowedRunFailsInOneLine) {
     TempDir dir;
     const std::string env = "DISPLAY=";

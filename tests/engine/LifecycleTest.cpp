@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
+#include "engine/SceneManager.h"
 
 using engine::Ref;
 using engine::SceneObject;
