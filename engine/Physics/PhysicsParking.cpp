@@ -152,7 +152,7 @@ void PhysicsParking::Park(PhysicsActor& a) {
     MoveTo(m_world.active, m_world.parked, a);
     // Its pose and those above it are watched: a move brings it back (CheckMoved).
     for (SceneObject* o = a.object; o; o = o->Parent()) {
-        o->GetTransform().Watch();
+        o->GetTransform().Watch(m_watchedChanged);
         a.watched.emplace_back(o);
     }
     // A parked body's tree gets no per-frame calls either: nothing there can act on the body until it is back.
@@ -243,8 +243,8 @@ void PhysicsParking::UpdateLists() {
 void PhysicsParking::CheckMoved() {
     // Parked entries whose Transform (or one above it) a component has moved come back; they are only looked
     // through when a watched Transform has changed since the last look.
-    if (!Transform::WatchedChanged()) return;
-    Transform::ClearWatchedChanged();
+    if (!m_watchedChanged) return;
+    m_watchedChanged = false;
     auto& parked = m_world.parked;
     for (size_t i = parked.size(); i-- > 0;) {
         if (i >= parked.size()) continue;

@@ -64,6 +64,7 @@ private:
     float AabbMax(const PhysicsActor& a) const;  // the furthest
 
     PhysicsWorld& m_world;
+    bool m_watchedChanged = false;  // raised by a move of a Transform the parked entries watch
     Ref<SceneObject> m_focus, m_fallback;
     glm::vec3 m_axis{0.f, 0.f, 1.f};
 

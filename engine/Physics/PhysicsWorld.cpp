@@ -49,8 +49,11 @@ PhysicsWorld::~PhysicsWorld() {
             w->m_index = -1;
         }
     }
-    for (auto& a : parked)
+    // What stays parked lets go of its tree and of the Transforms it watches (with this world's flag).
+    for (auto& a : parked) {
+        parking.Forget(*a);
         if (a->kind == PhysicsActor::Kind::Body) engine.Updates().Release(*a->object);
+    }
     for (auto* list : {&active, &parked})
         for (auto& a : *list) RemoveFromWorld(*a);
     active.clear();

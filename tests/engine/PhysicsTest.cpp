@@ -837,6 +837,52 @@ TEST_F(PhysicsTest, ParkedBodiesComeBackWhenTheyOrTheObjectsAboveThemMove) {
     EXPECT_TRUE(BodyOf(car)->IsParked()) << "moving what is no longer above it";
 }
 
+// Two engines in one process (as tests make them), each with a body parked in its own world: a move is seen by the
+// world that parked the body, however the other world's looks fall between the move and the next step.
+TEST_F(PhysicsTest, EachWorldSeesTheMovesOfWhatItParked) {
+    auto parkedCar = [](engine::Engine& e, engine::BulletPhysics& physics) {
+        physics.SetSleepDistance(60.f);
+        physics.SetParkingFocus(e.CreateObject("Focus"));
+        SceneObject* car = e.CreateObject("Car");
+        car->GetTransform().SetPosition({0, 0, -100});
+        car->AddComponent<BoxCollider>()->size = {1, 1, 1};
+        auto* body = car->AddComponent<Rigidbody>();
+        body->mass = 1.f;
+        body->useGravity = false;
+        return car;
+    };
+    auto step = [](engine::Engine& e, int n) {
+        for (int i = 0; i < n; ++i) e.Frame(engine::Time::kFixedDeltaTime);
+    };
+    engine::BulletPhysics& outerPhysics = Physics();
+    SceneObject* outerCar = parkedCar(engine, outerPhysics);
+    step(engine, 60);
+    engine::Engine inner(Options());
+    inner.SetPhysics(std::make_unique<engine::BulletPhysics>(inner));
+    SceneObject* innerCar = parkedCar(inner, *dynamic_cast<engine::BulletPhysics*>(inner.Physics()));
+    step(inner, 60);
+    struct Case {
+        const char* what;
+        engine::Engine& moved;
+        SceneObject* car;
+        engine::Engine& other;
+    } cases[] = {
+        {"the first engine's car", engine, outerCar, inner},
+        {"the second engine's car", inner, innerCar, engine},
+    };
+    for (const Case& c : cases) {
+        step(engine, 60);
+        step(inner, 60);
+        ASSERT_TRUE(BodyOf(outerCar)->IsParked()) << c.what;
+        ASSERT_TRUE(BodyOf(innerCar)->IsParked()) << c.what;
+        c.car->GetTransform().SetPosition({0, 0, -101});
+        step(c.other, 1);  // the other world looks through its own parked entries
+        EXPECT_TRUE(BodyOf(&c.other == &engine ? outerCar : innerCar)->IsParked()) << c.what;
+        step(c.moved, 1);
+        EXPECT_FALSE(BodyOf(c.car)->IsParked()) << c.what;
+    }
+}
+
 // Resting bodies around a still focus, parked or not as the road's axis says; nothing without a focus.
 TEST_F(PhysicsTest, ParkingMeasuresAlongTheAxisItIsGiven) {
     Physics().SetSleepDistance(60.f);
