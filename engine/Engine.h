@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Application.h"
 #include "engine/Assets.h"
 #include "engine/Input.h"
 #include "engine/Scene.h"
@@ -55,6 +56,9 @@ struct EngineOptions {
     // A player watches the run and can answer questions (the game window; not a headless run, a test or a
     // screenshot): a start-up that cannot go on asks what to do instead of ending the run.
     bool interactive = false;
+    // The device a desktop run stands in for (engine/Application.h).
+    RuntimePlatform runtimePlatform = RuntimePlatform::Android;
+    NetworkReachability networkReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
 };
 
 class Engine {
