@@ -60,6 +60,7 @@ bool Has(const std::vector<std::string>& v, const std::string& s) { return std::
 class UpdatableRun : public ::testing::Test {
 protected:
     void SetUp() override {
+        fs::create_directories(dir / "newer");
         fs::copy(kSource / "config", dir / "newer/config", fs::copy_options::recursive);
         fs::copy(kSource / "assets", dir / "newer/assets", fs::copy_options::recursive);
         const fs::path garageFile = dir / "newer/assets/Scenes/Garage.json";
@@ -193,7 +194,7 @@ TEST_F(UpdatableRun, AForcedUpdateKeepsItsDialogUntilQuitAndOpensTheStoreWhenThe
         EXPECT_EQ(Procedures(trace), (std::vector<std::string>{"ProcedureLaunch", "ProcedureCheckVersion"})) << store;
         int opened = 0, urls = 0;
         for (const json& l : trace) {
-            if (l.value("type", "") == "form" && l.value("op", "") == "open" && l.value("name", "") == "DialogForm") ++opened;
+            if (l.value("type", "") == "form" && l.value("op", "") == "open" && l.value("name", "") == "UI/UIForms/DialogForm") ++opened;
             if (l.value("type", "") == "openurl") {
                 ++urls;
                 EXPECT_EQ(l["url"], store);
@@ -214,7 +215,7 @@ TEST_F(UpdatableRun, OnACarrierNetworkTheUpdateWaitsForThePlayersYes) {
     ASSERT_EQ(run.Code(), 0) << run.Describe();
     const auto trace = Trace("carrier");
     auto dialog = std::find_if(trace.begin(), trace.end(), [](const json& l) {
-        return l.value("type", "") == "form" && l.value("name", "") == "DialogForm" && l.value("op", "") == "open";
+        return l.value("type", "") == "form" && l.value("name", "") == "UI/UIForms/DialogForm" && l.value("op", "") == "open";
     });
     auto download = std::find_if(trace.begin(), trace.end(), [](const json& l) {
         return l.value("type", "") == "event" && l.value("class", "") == "ResourceUpdateStartEventArgs";
@@ -305,6 +306,7 @@ TEST_F(UpdatableRun, AKilledDownloadLeavesNothingTrustedAndTheNextStartCompletes
     // What a crash could leave besides: a temporary file, and a half file in place that no list vouches for.
     WriteFile(dir / "data/Updatable/Downloads/99.part", "half a file");
     const std::string garage = ReadFile(dir / "newer/assets/Scenes/Garage.json");
+    fs::create_directories(Downloaded("Scenes"));
     WriteFile(Downloaded("Scenes/Garage.json"), garage.substr(0, garage.size() / 2));
 
     server->SetFault("/res/Android/Scenes/", "\"normal\"");
