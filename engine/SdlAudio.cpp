@@ -1,19 +1,21 @@
 #include "engine/SdlAudio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/MixerLibrary.h"
 
 namespace engine {
 
 namespace {
-bool g_open = false;
+std::atomic<bool> g_open = false;         // set by whichever thread opens the device
+const MixerLibrary* g_mix = nullptr;      // loaded before the first device opens
 constexpr int kFirstChannels = 32;
 }  // namespace
 
@@ -32,16 +34,16 @@ struct SdlAudio::Impl {
     int frameBytes = 4, frequency = 44100;
 
     ~Impl() {
-        Mix_HaltChannel(-1);
-        Mix_HaltMusic();
+        g_mix->HaltChannel(-1);
+        g_mix->HaltMusic();
         for (Mix_Chunk* part : parts)
-            if (part) Mix_FreeChunk(part);
+            if (part) g_mix->FreeChunk(part);
         for (auto& [key, c] : clips) Free(c);
     }
 
     static void Free(DeviceClip& c) {
-        if (c.chunk) Mix_FreeChunk(c.chunk);
-        if (c.music) Mix_FreeMusic(c.music);
+        if (c.chunk) g_mix->FreeChunk(c.chunk);
+        if (c.music) g_mix->FreeMusic(c.music);
         c.chunk = nullptr;
         c.music = nullptr;
     }
@@ -61,10 +63,10 @@ struct SdlAudio::Impl {
         if (!added) return (c.chunk || c.music) ? &c : nullptr;
         c.clip = clip;
         auto bytes = clip->Bytes();
-        c.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
+        c.chunk = g_mix->LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
         if (!c.chunk) {
             std::string chunkError = Mix_GetError();
-            c.music = Mix_LoadMUS_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
+            c.music = g_mix->LoadMUS_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
             if (!c.music) {
                 Log::Warning("Audio clip '{0}' ({1}) cannot be decoded by the mixer ({2}); it plays silent",
                              clip->Name(), AudioFormatName(clip->Format()), chunkError);
@@ -77,10 +79,10 @@ struct SdlAudio::Impl {
     int FreeChannel() {
         int count = int(owners.size());
         for (int ch = 0; ch < count; ++ch)
-            if (owners[ch] == 0 && !Mix_Playing(ch)) return ch;
+            if (owners[ch] == 0 && !g_mix->Playing(ch)) return ch;
         for (int ch = 0; ch < count; ++ch)
-            if (!Mix_Playing(ch)) return ch;
-        int grown = Mix_AllocateChannels(count * 2);
+            if (!g_mix->Playing(ch)) return ch;
+        int grown = g_mix->AllocateChannels(count * 2);
         owners.resize(size_t(grown), 0);
         parts.resize(size_t(grown), nullptr);
         return grown > count ? count : kNowhere;
@@ -90,19 +92,19 @@ struct SdlAudio::Impl {
         if (VoiceId old = owners[size_t(ch)]) voices.erase(old);
         owners[size_t(ch)] = 0;
         if (parts[size_t(ch)]) {
-            Mix_FreeChunk(parts[size_t(ch)]);
+            g_mix->FreeChunk(parts[size_t(ch)]);
             parts[size_t(ch)] = nullptr;
         }
     }
 
     void Level(int ch, float gain, float pan) {
         if (ch == kMusicStream) {
-            Mix_VolumeMusic(int(std::lround(gain * MIX_MAX_VOLUME)));
+            g_mix->VolumeMusic(int(std::lround(gain * MIX_MAX_VOLUME)));
             return;
         }
-        Mix_Volume(ch, int(std::lround(gain * MIX_MAX_VOLUME)));
+        g_mix->Volume(ch, int(std::lround(gain * MIX_MAX_VOLUME)));
         auto side = [](float away) { return Uint8(std::lround(255.f * std::clamp(1.f - away, 0.f, 1.f))); };
-        Mix_SetPanning(ch, side(pan), side(-pan));
+        g_mix->SetPanning(ch, side(pan), side(-pan));
     }
 
     void Halt(VoiceId voice) {
@@ -112,54 +114,73 @@ struct SdlAudio::Impl {
         voices.erase(it);
         if (ch == kMusicStream) {
             if (musicOwner == voice) {
-                Mix_HaltMusic();
+                g_mix->HaltMusic();
                 musicOwner = 0;
             }
             return;
         }
         if (owners[size_t(ch)] != voice) return;  // finished on the device; the channel plays another voice now
-        Mix_HaltChannel(ch);
+        g_mix->HaltChannel(ch);
         Release(ch);
     }
 };
 
 std::unique_ptr<AudioBackend> SdlAudio::Open() {
-    auto silent = [](const std::string& why) -> std::unique_ptr<AudioBackend> {
-        Log::Warning("No audio device could be opened ({0}); sound is silent", why);
-        return std::make_unique<SilentAudio>();
+    Opening opening = OpenQuietly();
+    for (const auto& [level, text] : opening.log) Log::Write(level, text);
+    return std::move(opening.backend);
+}
+
+SdlAudio::Opening SdlAudio::OpenQuietly() {
+    Opening out;
+    auto note = [&](LogLevel level, std::string text) { out.log.emplace_back(level, std::move(text)); };
+    auto silent = [&](const std::string& why) {
+        note(LogLevel::Warning, fmt::format("No audio device could be opened ({0}); sound is silent", why));
+        out.backend = std::make_unique<SilentAudio>();
+        return std::move(out);
     };
-    if (g_open) return silent("the device is already open for another audio backend");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return silent(SDL_GetError());
-    int decoders = Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG | MIX_INIT_OPUS);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (g_open.exchange(true)) return silent("the device is already open for another audio backend");
+    std::string unloaded;
+    if (!g_mix) g_mix = MixerLibrary::Load(unloaded);
+    if (!g_mix) {
+        g_open = false;
+        return silent(unloaded);
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        g_open = false;
+        return silent(SDL_GetError());
+    }
+    int decoders = g_mix->Init(MIX_INIT_MP3 | MIX_INIT_OGG | MIX_INIT_OPUS);
+    if (g_mix->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         std::string why = Mix_GetError();
-        Mix_Quit();
+        g_mix->Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        g_open = false;
         return silent(why);
     }
-    if (!(decoders & MIX_INIT_MP3)) Log::Warning("The audio mixer has no MP3 decoder; MP3 clips play silent");
-    if (!(decoders & MIX_INIT_OGG)) Log::Warning("The audio mixer has no Ogg Vorbis decoder; Ogg clips play silent");
-    g_open = true;
+    if (!(decoders & MIX_INIT_MP3)) note(LogLevel::Warning, "The audio mixer has no MP3 decoder; MP3 clips play silent");
+    if (!(decoders & MIX_INIT_OGG)) note(LogLevel::Warning, "The audio mixer has no Ogg Vorbis decoder; Ogg clips play silent");
     std::unique_ptr<SdlAudio> audio(new SdlAudio);
     Impl& m = *audio->m_impl;
-    int count = Mix_AllocateChannels(kFirstChannels);
+    int count = g_mix->AllocateChannels(kFirstChannels);
     m.owners.assign(size_t(count), 0);
     m.parts.assign(size_t(count), nullptr);
     Uint16 format = 0;
     int channels = 2;
-    Mix_QuerySpec(&m.frequency, &format, &channels);
+    g_mix->QuerySpec(&m.frequency, &format, &channels);
     m.frameBytes = std::max(1, int(SDL_AUDIO_BITSIZE(format)) / 8 * channels);
-    Log::Info("Audio device open: {0} Hz, {1} channels, driver {2}", m.frequency, channels,
-              SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?");
-    return audio;
+    note(LogLevel::Info, fmt::format("Audio device open: {0} Hz, {1} channels, driver {2}", m.frequency, channels,
+                                     SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?"));
+    out.backend = std::move(audio);
+    return out;
 }
 
 SdlAudio::SdlAudio() : m_impl(std::make_unique<Impl>()) {}
 
 SdlAudio::~SdlAudio() {
     m_impl.reset();
-    Mix_CloseAudio();
-    Mix_Quit();
+    g_mix->CloseAudio();
+    g_mix->Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     g_open = false;
 }
@@ -173,12 +194,12 @@ void SdlAudio::Start(VoiceId voice, const std::shared_ptr<const AudioClip>& clip
     if (c->music) {
         if (m.musicOwner) m.voices.erase(m.musicOwner);
         m.Level(kMusicStream, gain, pan);
-        if (Mix_PlayMusic(c->music, loop ? -1 : 0) != 0) {
+        if (g_mix->PlayMusic(c->music, loop ? -1 : 0) != 0) {
             Log::Warning("Audio clip '{0}' cannot be played by the mixer ({1})", clip->Name(), Mix_GetError());
             m.musicOwner = 0;
             return;
         }
-        if (offset > 0) Mix_SetMusicPosition(offset);
+        if (offset > 0) g_mix->SetMusicPosition(offset);
         m.musicOwner = voice;
         m.voices[voice] = kMusicStream;
         return;
@@ -194,12 +215,12 @@ void SdlAudio::Start(VoiceId voice, const std::shared_ptr<const AudioClip>& clip
     // when it loops.
     Uint32 skip = Uint32(std::floor(offset * m.frequency)) * Uint32(m.frameBytes);
     if (skip > 0 && skip < chunk->alen) {
-        m.parts[size_t(ch)] = Mix_QuickLoad_RAW(chunk->abuf + skip, chunk->alen - skip);
+        m.parts[size_t(ch)] = g_mix->QuickLoad_RAW(chunk->abuf + skip, chunk->alen - skip);
         chunk = m.parts[size_t(ch)];
         loop = false;
     }
     m.Level(ch, gain, pan);
-    if (!chunk || Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
+    if (!chunk || g_mix->PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
         Log::Warning("Audio clip '{0}' cannot be played by the mixer ({1})", clip->Name(), Mix_GetError());
         m.Release(ch);
         return;
@@ -212,14 +233,14 @@ void SdlAudio::Stop(VoiceId voice) { m_impl->Halt(voice); }
 
 void SdlAudio::Pause(VoiceId voice) {
     int ch = Channel(voice);
-    if (ch == kMusicStream) Mix_PauseMusic();
-    else if (ch >= 0) Mix_Pause(ch);
+    if (ch == kMusicStream) g_mix->PauseMusic();
+    else if (ch >= 0) g_mix->Pause(ch);
 }
 
 void SdlAudio::Resume(VoiceId voice) {
     int ch = Channel(voice);
-    if (ch == kMusicStream) Mix_ResumeMusic();
-    else if (ch >= 0) Mix_Resume(ch);
+    if (ch == kMusicStream) g_mix->ResumeMusic();
+    else if (ch >= 0) g_mix->Resume(ch);
 }
 
 void SdlAudio::SetLevel(VoiceId voice, float gain, float pan) {

@@ -78,6 +78,17 @@ void Transform::SetRotation(const glm::quat& world) {
     Touch();
 }
 
+void Transform::Touch() {
+    m_stamp = ++s_stamps;
+    StampTree(m_stamp);
+}
+
+void Transform::MarkTreeChanged() { StampTree(++s_stamps); }
+
+void Transform::StampTree(std::uint64_t stamp) {
+    for (Transform* t = this; t; t = t->Parent()) t->m_treeStamp = stamp;
+}
+
 std::uint64_t Transform::WorldChangeStamp() const {
     std::uint64_t stamp = m_stamp;
     for (const Transform* p = Parent(); p; p = p->Parent()) stamp = p->m_stamp > stamp ? p->m_stamp : stamp;

@@ -60,17 +60,25 @@ public:
     // Change stamps: every change of a local pose or scale (and every change of parent) takes the next number of
     // one engine-wide count. WorldChangeStamp is the newest along the parent chain, so it moves whenever the world
     // pose may have moved; whoever mirrors the pose (the physics world) compares it with the one it last saw.
+    // TreeChangeStamp is the newest in the subtree below (this one included), and also moves when a child leaves,
+    // so it stays put exactly while nothing in the subtree moves: whoever keeps something about a whole subtree
+    // (the bounds the drawing culls with) looks at one number instead of every object.
     std::uint64_t ChangeStamp() const { return m_stamp; }
     std::uint64_t WorldChangeStamp() const;
-    void Touch() { m_stamp = ++s_stamps; }
+    std::uint64_t TreeChangeStamp() const { return m_treeStamp; }
+    void Touch();
+    // A new tree stamp for this transform and its parents, its own pose unchanged (a child is leaving).
+    void MarkTreeChanged();
 
 private:
     static inline std::uint64_t s_stamps = 0;
+    void StampTree(std::uint64_t stamp);
     SceneObject& m_owner;
     glm::vec3 m_localPosition{0.f};
     glm::quat m_localRotation{1.f, 0.f, 0.f, 0.f};
     glm::vec3 m_localScale{1.f};
     std::uint64_t m_stamp = 0;
+    std::uint64_t m_treeStamp = 0;
 };
 
 }  // namespace engine

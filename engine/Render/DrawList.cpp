@@ -8,6 +8,7 @@
 #include "engine/Render/Camera.h"
 #include "engine/Render/Light.h"
 #include "engine/Render/ParticleSystem.h"
+#include "engine/Render/RendererGroups.h"
 #include "engine/SceneObject.h"
 #include "engine/UI/Dropdown.h"
 #include "engine/UI/EventSystem.h"
@@ -61,20 +62,27 @@ void CollectCamera(const Camera& camera, CameraView& v) {
     v.considered = v.culled = 0;
 
     const Frustum frustum = camera.ViewFrustum();
-    for (const MeshRenderer* r : MeshRenderer::AllRenderers()) {
-        const MeshShape shape = r->Shape();
-        if (shape == MeshShape::Unknown || r->color.w <= 0.f) continue;
-        ++v.considered;
-        const glm::mat4 model = r->ModelMatrix();
-        const glm::vec3 center(model[3]);
-        const glm::vec3 half =
-            0.5f * (glm::abs(glm::vec3(model[0])) + glm::abs(glm::vec3(model[1])) + glm::abs(glm::vec3(model[2])));
-        if (!frustum.Intersects(center, half)) {
-            ++v.culled;
-            continue;
-        }
+    // Whole trees outside the view are left out with one test of their box; the shapes of the others are tested
+    // one by one, at the places they keep while they do not move.
+    static std::vector<const MeshRenderer*> seen;  // drawing is done on the main thread only
+    seen.clear();
+    v.skipped = RendererGroups::ForEachMayBeInView(
+        [&](const glm::vec3& center, const glm::vec3& half) { return frustum.Intersects(center, half); },
+        [&](const MeshRenderer& r) {
+            if (r.Shape() == MeshShape::Unknown || r.color.w <= 0.f) return;
+            ++v.considered;
+            const MeshRenderer::Placement& p = r.Placed();
+            if (!frustum.Intersects(p.center, p.halfExtents)) {
+                ++v.culled;
+                return;
+            }
+            seen.push_back(&r);
+        });
+    // In the order of AllRenderers(), so shapes that meet at the same depth cover each other as they always have.
+    std::sort(seen.begin(), seen.end(), [](const MeshRenderer* a, const MeshRenderer* b) { return a->Slot() < b->Slot(); });
+    for (const MeshRenderer* r : seen) {
         auto& lists = r->color.w < 1.f ? v.transparent : v.opaque;
-        lists[size_t(shape)].push_back({model, r->color});
+        lists[size_t(r->Shape())].push_back({r->Placed().model, r->color});
     }
     // See-through shapes far to near, so nearer ones blend over farther ones.
     for (auto& list : v.transparent)

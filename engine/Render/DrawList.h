@@ -48,8 +48,9 @@ struct CameraView {
     // Opaque and see-through instances by shape (MeshShape order).
     std::array<std::vector<MeshInstance>, kMeshShapeCount> opaque, transparent;
     std::vector<Billboard> particles;  // farthest first
-    size_t considered = 0;  // mesh renderers looked at
+    size_t considered = 0;  // mesh renderers with a shape to show looked at one by one (their tree may be in view)
     size_t culled = 0;      // of those, left out: outside the view
+    size_t skipped = 0;     // mesh renderers left out with their whole tree, whose box is outside the view
 };
 
 struct UiItem {

@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/Log.h"
+#include "engine/Render/RendererGroups.h"
 #include "engine/SceneObject.h"
 
 namespace engine {
@@ -29,6 +30,7 @@ void MeshRenderer::OnEnable() {
     if (m_slot >= 0) return;
     m_slot = int(Renderers().size());
     Renderers().push_back(this);
+    RendererGroups::Add(*this);
     if (Shape() == MeshShape::Unknown)
         Log::Warning("{0}: engine.MeshRenderer mesh '{1}' is not a shape (expected Box, Plane, Sphere or Cylinder); it is not drawn",
                      GetSceneObject().Name(), mesh);
@@ -36,6 +38,7 @@ void MeshRenderer::OnEnable() {
 
 void MeshRenderer::OnDisable() {
     if (m_slot < 0) return;
+    RendererGroups::Remove(*this);
     auto& list = Renderers();
     MeshRenderer* last = list.back();
     list[size_t(m_slot)] = last;
@@ -57,17 +60,32 @@ MeshShape MeshRenderer::Shape() const {
     return m_cachedShape;
 }
 
-glm::mat4 MeshRenderer::ModelMatrix() const {
+const MeshRenderer::Placement& MeshRenderer::Placed() const {
+    const std::uint64_t stamp = GetTransform().WorldChangeStamp();
+    if (m_placedValid && stamp == m_placedStamp && offset == m_placedOffset && size == m_placedSize) return m_placed;
     glm::mat4 m = GetTransform().LocalToWorld();
     m = glm::translate(m, offset);
-    return glm::scale(m, size);
+    m_placed.model = glm::scale(m, size);
+    m_placed.center = glm::vec3(m_placed.model[3]);
+    // The unit shapes all fit the cube of half extent 0.5; its box along the world axes.
+    const glm::mat4& p = m_placed.model;
+    m_placed.halfExtents = 0.5f * (glm::abs(glm::vec3(p[0])) + glm::abs(glm::vec3(p[1])) + glm::abs(glm::vec3(p[2])));
+    m_placedStamp = stamp;
+    m_placedOffset = offset;
+    m_placedSize = size;
+    m_placedValid = true;
+    return m_placed;
 }
 
 void MeshRenderer::WorldBounds(glm::vec3& center, glm::vec3& halfExtents) const {
-    const glm::mat4 m = ModelMatrix();
-    center = glm::vec3(m[3]);
-    // The unit shapes all fit the cube of half extent 0.5; its box along the world axes.
-    halfExtents = 0.5f * (glm::abs(glm::vec3(m[0])) + glm::abs(glm::vec3(m[1])) + glm::abs(glm::vec3(m[2])));
+    const Placement& p = Placed();
+    center = p.center;
+    halfExtents = p.halfExtents;
+}
+
+void MeshRenderer::Changed() {
+    m_placedValid = false;
+    RendererGroups::MarkChanged(*this);
 }
 
 }  // namespace engine

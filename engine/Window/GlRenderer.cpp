@@ -38,10 +38,10 @@ void GlRenderer::Release() {
         glDeleteBuffers(1, &m.indices);
         m = {};
     }
-    GLuint buffers[] = {m_instanceBuffer, m_billboardCorners, m_billboardInstances, m_uiBuffer};
-    glDeleteBuffers(4, buffers);
-    GLuint arrays[] = {m_billboardVao, m_uiVao};
-    glDeleteVertexArrays(2, arrays);
+    m_stream.reset();
+    glDeleteBuffers(1, &m_billboardCorners);
+    GLuint arrays[] = {m_billboardVao, m_uiVao, m_copyVao};
+    glDeleteVertexArrays(3, arrays);
     glDeleteTextures(1, &m_whiteTexture);
     glDeleteTextures(1, &m_colorTexture);
     glDeleteRenderbuffers(1, &m_depthBuffer);
@@ -49,18 +49,15 @@ void GlRenderer::Release() {
     glDeleteProgram(m_meshProgram);
     glDeleteProgram(m_billboardProgram);
     glDeleteProgram(m_uiProgram);
-    m_instanceBuffer = m_billboardCorners = m_billboardInstances = m_uiBuffer = 0;
-    m_billboardVao = m_uiVao = m_whiteTexture = m_colorTexture = m_depthBuffer = m_frameBuffer = 0;
-    m_meshProgram = m_billboardProgram = m_uiProgram = 0;
+    glDeleteProgram(m_copyProgram);
+    m_billboardCorners = 0;
+    m_billboardVao = m_uiVao = m_copyVao = m_whiteTexture = m_colorTexture = m_depthBuffer = m_frameBuffer = 0;
+    m_meshProgram = m_billboardProgram = m_uiProgram = m_copyProgram = 0;
     m_text.reset();
 }
 
 void GlRenderer::CreateResources() {
-    m_meshProgram = LinkProgram(shaders::kMeshVertex, shaders::kMeshFragment, "mesh");
-    m_billboardProgram = LinkProgram(shaders::kBillboardVertex, shaders::kBillboardFragment, "particle");
-    m_uiProgram = LinkProgram(shaders::kUiVertex, shaders::kUiFragment, "UI");
-
-    glGenBuffers(1, &m_instanceBuffer);
+    m_stream = std::make_unique<StreamBuffer>();
     for (size_t s = 0; s < kMeshShapeCount; ++s) {
         const MeshData data = BuildMesh(MeshShape(s));
         GpuMesh& m = m_meshes[s];
@@ -78,11 +75,10 @@ void GlRenderer::CreateResources() {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(std::uint16_t)), data.indices.data(),
                      GL_STATIC_DRAW);
         m.count = GLsizei(data.indices.size());
-        // Per instance: the model matrix's four columns and the colour, straight from MeshInstance.
-        glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
+        // Per instance: the model matrix's four columns and the colour, straight from MeshInstance; each draw
+        // points them at its block of the stream.
         for (GLuint i = 0; i < 5; ++i) {
             glEnableVertexAttribArray(2 + i);
-            glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), reinterpret_cast<void*>(size_t(i) * 16));
             glVertexAttribDivisor(2 + i, 1);
         }
     }
@@ -97,33 +93,30 @@ void GlRenderer::CreateResources() {
     glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-    glGenBuffers(1, &m_billboardInstances);
-    glBindBuffer(GL_ARRAY_BUFFER, m_billboardInstances);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Billboard), nullptr);
-    glVertexAttribDivisor(1, 1);
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Billboard), reinterpret_cast<void*>(16));
-    glVertexAttribDivisor(2, 1);
+    // Per particle (centre and size, colour), and below per UI vertex: from the stream, pointed at when drawn.
+    for (GLuint i = 1; i < 3; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribDivisor(i, 1);
+    }
 
     glGenVertexArrays(1, &m_uiVao);
     glBindVertexArray(m_uiVao);
-    glGenBuffers(1, &m_uiBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, m_uiBuffer);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(8));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(16));
+    for (GLuint i = 0; i < 3; ++i) glEnableVertexAttribArray(i);
+    glGenVertexArrays(1, &m_copyVao);  // no arrays: the copy's triangle comes from the vertex ids
     glBindVertexArray(0);
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &m_whiteTexture);
     glBindTexture(GL_TEXTURE_2D, m_whiteTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+}
+
+GLuint GlRenderer::Program(GLuint& program, const char* vertex, const char* fragment, const char* name) {
+    if (!program) program = LinkProgram(vertex, fragment, name);
+    glUseProgram(program);
+    return program;
 }
 
 void GlRenderer::EnsureFrame(int width, int height) {
@@ -136,9 +129,9 @@ void GlRenderer::EnsureFrame(int width, int height) {
         glGenRenderbuffers(1, &m_depthBuffer);
     }
     glBindTexture(GL_TEXTURE_2D, m_colorTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glBindRenderbuffer(GL_RENDERBUFFER, m_depthBuffer);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
@@ -157,77 +150,106 @@ void GlRenderer::Draw(const DrawList& list, const Screen& screen, int width, int
     EnsureFrame(width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
     glViewport(0, 0, m_frameWidth, m_frameHeight);
+
+    // The whole frame's vertex data goes to the GPU in one write, before the first draw reads any of it.
+    m_stream->Begin();
+    m_cameraBlocks.resize(list.cameras.size());
+    for (size_t i = 0; i < list.cameras.size(); ++i) PackCamera(list.cameras[i], m_cameraBlocks[i]);
+    PackUi(list, screen);
+    m_stream->Upload();
+
     glDepthMask(GL_TRUE);
-    if (list.cameras.empty()) {
-        const glm::vec4& c = list.clearColor;
-        glClearColor(c.x, c.y, c.z, 1.f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
-    for (const CameraView& view : list.cameras) DrawCamera(view);
-    DrawUi(list, screen);
+    if (list.cameras.empty()) ClearFrame(list.clearColor);
+    for (size_t i = 0; i < list.cameras.size(); ++i) DrawCamera(list.cameras[i], m_cameraBlocks[i]);
+    DrawUi(screen);
+    m_stats.uiItems = list.ui.size();
     m_stats.cachedTexts = m_text->CachedCount();
-    // Texts nobody has drawn for two seconds or so go.
-    if (m_frame > 120) m_text->Evict(m_frame - 120, [](unsigned id) { glDeleteTextures(1, &id); });
+    m_stats.streamBytes = m_stream->FrameBytes();
+    m_stats.streamCapacity = m_stream->Capacity();
+    // Texts nobody has drawn for a sixth of a second go: a figure that changes every frame (the distance) leaves
+    // a text behind every frame, some 100 KB each, and none of them comes back.
+    if (m_frame > kTextFrames) m_text->Evict(m_frame - kTextFrames, [](unsigned id) { glDeleteTextures(1, &id); });
     glBindVertexArray(0);
 }
 
-void GlRenderer::DrawCamera(const CameraView& v) {
-    if (v.clear) {
-        glClearColor(v.background.x, v.background.y, v.background.z, 1.f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else {
-        glClear(GL_DEPTH_BUFFER_BIT);
+void GlRenderer::PackCamera(const CameraView& v, CameraBlocks& blocks) {
+    for (size_t s = 0; s < kMeshShapeCount; ++s) {
+        blocks.opaque[s] = m_stream->Append(v.opaque[s]);
+        blocks.transparent[s] = m_stream->Append(v.transparent[s]);
     }
+    blocks.particles = m_stream->Append(v.particles);
+}
+
+void GlRenderer::ClearFrame(const glm::vec4& color) {
+    glClearColor(color.x, color.y, color.z, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    m_plainFrame = true;
+    m_plainColor = color;
+}
+
+void GlRenderer::DrawCamera(const CameraView& v, const CameraBlocks& blocks) {
+    if (v.clear)
+        ClearFrame(v.background);
+    else
+        glClear(GL_DEPTH_BUFFER_BIT);
     const glm::mat4 viewProjection = v.projection * v.view;
     const float farPlane = v.camera ? v.camera->farClipPlane : 1000.f;
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glUseProgram(m_meshProgram);
-    glUniformMatrix4fv(glGetUniformLocation(m_meshProgram, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3fv(glGetUniformLocation(m_meshProgram, "uLightDirection"), 1, glm::value_ptr(v.lightDirection));
-    glUniform3fv(glGetUniformLocation(m_meshProgram, "uLightColor"), 1, glm::value_ptr(v.lightColor));
-    glUniform1f(glGetUniformLocation(m_meshProgram, "uAmbient"), v.ambient);
-    glUniform3fv(glGetUniformLocation(m_meshProgram, "uEye"), 1, glm::value_ptr(v.position));
-    glUniform3f(glGetUniformLocation(m_meshProgram, "uFogColor"), v.background.x, v.background.y, v.background.z);
-    // Things fade into the background colour towards the far plane, so culling there does not show.
-    glUniform2f(glGetUniformLocation(m_meshProgram, "uFog"), farPlane * 0.6f, farPlane);
+    bool shapes = false;
+    for (size_t s = 0; s < kMeshShapeCount; ++s) shapes = shapes || !v.opaque[s].empty() || !v.transparent[s].empty();
+    if (shapes) {
+        const GLuint mesh = Program(m_meshProgram, shaders::kMeshVertex, shaders::kMeshFragment, "mesh");
+        glUniformMatrix4fv(glGetUniformLocation(mesh, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniform3fv(glGetUniformLocation(mesh, "uLightDirection"), 1, glm::value_ptr(v.lightDirection));
+        glUniform3fv(glGetUniformLocation(mesh, "uLightColor"), 1, glm::value_ptr(v.lightColor));
+        glUniform1f(glGetUniformLocation(mesh, "uAmbient"), v.ambient);
+        glUniform3fv(glGetUniformLocation(mesh, "uEye"), 1, glm::value_ptr(v.position));
+        glUniform3f(glGetUniformLocation(mesh, "uFogColor"), v.background.x, v.background.y, v.background.z);
+        // Things fade into the background colour towards the far plane, so culling there does not show.
+        glUniform2f(glGetUniformLocation(mesh, "uFog"), farPlane * 0.6f, farPlane);
+    }
 
-    auto drawShapes = [&](const std::array<std::vector<MeshInstance>, kMeshShapeCount>& lists) {
+    glBindBuffer(GL_ARRAY_BUFFER, m_stream->Id());
+    auto drawShapes = [&](const std::array<std::vector<MeshInstance>, kMeshShapeCount>& lists, const size_t* offsets) {
         for (size_t s = 0; s < kMeshShapeCount; ++s) {
             const auto& instances = lists[s];
             if (instances.empty()) continue;
-            glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
-            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(MeshInstance)), instances.data(), GL_STREAM_DRAW);
             glBindVertexArray(m_meshes[s].vao);
+            for (GLuint i = 0; i < 5; ++i)
+                glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                                      reinterpret_cast<void*>(offsets[s] + size_t(i) * 16));
             glDrawElementsInstanced(GL_TRIANGLES, m_meshes[s].count, GL_UNSIGNED_SHORT, nullptr, GLsizei(instances.size()));
             ++m_stats.drawCalls;
+            m_plainFrame = false;
             m_stats.meshInstances += instances.size();
         }
     };
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    drawShapes(v.opaque);
+    drawShapes(v.opaque, blocks.opaque);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    drawShapes(v.transparent);
+    drawShapes(v.transparent, blocks.transparent);
 
     if (!v.particles.empty()) {
-        glUseProgram(m_billboardProgram);
-        glUniformMatrix4fv(glGetUniformLocation(m_billboardProgram, "uViewProjection"), 1, GL_FALSE,
-                           glm::value_ptr(viewProjection));
-        glUniform3fv(glGetUniformLocation(m_billboardProgram, "uRight"), 1, glm::value_ptr(v.right));
-        glUniform3fv(glGetUniformLocation(m_billboardProgram, "uUp"), 1, glm::value_ptr(v.up));
-        glBindBuffer(GL_ARRAY_BUFFER, m_billboardInstances);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.particles.size() * sizeof(Billboard)), v.particles.data(), GL_STREAM_DRAW);
+        const GLuint billboard =
+            Program(m_billboardProgram, shaders::kBillboardVertex, shaders::kBillboardFragment, "particle");
+        glUniformMatrix4fv(glGetUniformLocation(billboard, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniform3fv(glGetUniformLocation(billboard, "uRight"), 1, glm::value_ptr(v.right));
+        glUniform3fv(glGetUniformLocation(billboard, "uUp"), 1, glm::value_ptr(v.up));
         glBindVertexArray(m_billboardVao);
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Billboard), reinterpret_cast<void*>(blocks.particles));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Billboard), reinterpret_cast<void*>(blocks.particles + 16));
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(v.particles.size()));
         ++m_stats.drawCalls;
+        m_plainFrame = false;
         m_stats.particles += v.particles.size();
     }
     glDepthMask(GL_TRUE);
-    m_stats.culled += v.culled;
+    m_stats.culled += v.culled + v.skipped;
 }
 
 GLuint GlRenderer::TextureOf(const std::shared_ptr<const Texture>& texture) {
@@ -240,55 +262,41 @@ GLuint GlRenderer::TextureOf(const std::shared_ptr<const Texture>& texture) {
         glDeleteTextures(1, &it->second.id);  // a freed texture whose address came back
         m_textures.erase(it);
     }
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 texture->pixels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const GLuint id = UploadTexture(texture->width, texture->height, texture->pixels.data());
     m_textures[texture.get()] = {texture, id};
     return id;
 }
 
-void GlRenderer::DrawUi(const DrawList& list, const Screen& screen) {
-    const float sw = float(std::max(screen.Width(), 1)), sh = float(std::max(screen.Height(), 1));
+GLuint GlRenderer::UploadTexture(int width, int height, const void* rgba) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    // Filtering first: a texture whose filter needs no smaller levels is given room for the one it has.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return id;
+}
+
+void GlRenderer::PackUi(const DrawList& list, const Screen& screen) {
+    const float sh = float(std::max(screen.Height(), 1));
     // Texts are drawn at the frame's pixel size, so they stay sharp on a window larger than the screen size.
     const float scale = float(m_frameHeight) / sh;
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(m_uiProgram);
-    const glm::mat4 projection = glm::ortho(0.f, sw, 0.f, sh, -1.f, 1.f);
-    glUniformMatrix4fv(glGetUniformLocation(m_uiProgram, "uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
-    glUniform1i(glGetUniformLocation(m_uiProgram, "uTexture"), 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(m_uiVao);
-
     m_uiVertices.clear();
-    GLuint batchTexture = 0;
-    auto flush = [&] {
-        if (m_uiVertices.empty()) return;
-        glBindTexture(GL_TEXTURE_2D, batchTexture);
-        glBindBuffer(GL_ARRAY_BUFFER, m_uiBuffer);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_uiVertices.size() * sizeof(UiVertex)), m_uiVertices.data(), GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, GLsizei(m_uiVertices.size()));
-        ++m_stats.drawCalls;
-        m_uiVertices.clear();
-    };
+    m_uiBatches.clear();
     auto quad = [&](GLuint texture, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
                     const glm::vec4& c) {
-        if (texture != batchTexture) {
-            flush();
-            batchTexture = texture;
-        }
+        if (m_uiBatches.empty() || m_uiBatches.back().texture != texture)
+            m_uiBatches.push_back({texture, GLint(m_uiVertices.size()), 0});
         // (u0, v0) at the bottom-left corner, (u1, v1) at the top-right.
         const UiVertex bl{x0, y0, u0, v0, c.x, c.y, c.z, c.w}, br{x1, y0, u1, v0, c.x, c.y, c.z, c.w},
             tr{x1, y1, u1, v1, c.x, c.y, c.z, c.w}, tl{x0, y1, u0, v1, c.x, c.y, c.z, c.w};
         m_uiVertices.insert(m_uiVertices.end(), {bl, br, tr, bl, tr, tl});
+        m_uiBatches.back().count += 6;
     };
 
     for (const UiItem& item : list.ui) {
@@ -313,14 +321,7 @@ void GlRenderer::DrawUi(const DrawList& list, const Screen& screen) {
                                     item.alignment, m_frame);
         if (!t || t->width == 0 || t->height == 0) continue;
         if (!t->texture) {
-            glGenTextures(1, &t->texture);
-            glBindTexture(GL_TEXTURE_2D, t->texture);
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            t->texture = UploadTexture(t->width, t->height, t->rgba.data());
             t->rgba.clear();
             t->rgba.shrink_to_fit();
         }
@@ -334,16 +335,53 @@ void GlRenderer::DrawUi(const DrawList& list, const Screen& screen) {
         y = std::round(y * scale) / scale;
         quad(t->texture, x, y, x + w, y + h, 0.f, 1.f, 1.f, 0.f, item.color);
     }
-    flush();
-    m_stats.uiItems = list.ui.size();
+    m_uiBlock = m_stream->Append(m_uiVertices);
+}
+
+void GlRenderer::DrawUi(const Screen& screen) {
+    if (m_uiBatches.empty()) return;
+    const float sw = float(std::max(screen.Width(), 1)), sh = float(std::max(screen.Height(), 1));
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const GLuint ui = Program(m_uiProgram, shaders::kUiVertex, shaders::kUiFragment, "UI");
+    const glm::mat4 projection = glm::ortho(0.f, sw, 0.f, sh, -1.f, 1.f);
+    glUniformMatrix4fv(glGetUniformLocation(ui, "uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
+    glUniform1i(glGetUniformLocation(ui, "uTexture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(m_uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_stream->Id());
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(m_uiBlock));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(m_uiBlock + 8));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(m_uiBlock + 16));
+    for (const UiBatch& batch : m_uiBatches) {
+        glBindTexture(GL_TEXTURE_2D, batch.texture);
+        glDrawArrays(GL_TRIANGLES, batch.first, batch.count);
+        ++m_stats.drawCalls;
+        m_plainFrame = false;
+    }
 }
 
 void GlRenderer::CopyToWindow(int width, int height) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_frameBuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
-    glBlitFramebuffer(0, 0, m_frameWidth, m_frameHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    if (m_plainFrame) {
+        // Nothing but one colour (a loading screen, the first frames): the same clear gives the same pixels.
+        glClearColor(m_plainColor.x, m_plainColor.y, m_plainColor.z, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        return;
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    const GLuint copy = Program(m_copyProgram, shaders::kCopyVertex, shaders::kCopyFragment, "copy");
+    glUniform1i(glGetUniformLocation(copy, "uFrame"), 0);
+    glUniform2f(glGetUniformLocation(copy, "uScale"), float(m_frameWidth) / float(std::max(width, 1)),
+                float(m_frameHeight) / float(std::max(height, 1)));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m_colorTexture);
+    glBindVertexArray(m_copyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
 }
 
 std::vector<std::uint8_t> GlRenderer::ReadPixels(int& width, int& height) const {

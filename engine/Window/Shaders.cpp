@@ -105,6 +105,21 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTexture, vUv) * vColor; }
 )";
 
+const char* const kCopyVertex = R"(#version 330 core
+void main() {
+    // One triangle over the whole window: (-1, -1), (3, -1), (-1, 3).
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kCopyFragment = R"(#version 330 core
+uniform sampler2D uFrame;
+uniform vec2 uScale;  // frame pixels per window pixel
+out vec4 fragColor;
+void main() { fragColor = texelFetch(uFrame, ivec2(gl_FragCoord.xy * uScale), 0); }
+)";
+
 }  // namespace shaders
 
 namespace {

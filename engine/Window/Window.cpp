@@ -2,9 +2,11 @@
 
 #include <GL/glew.h>
 #include <SDL.h>
-#include <SDL_image.h>
+#include <dlfcn.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <unordered_set>
 
 #include "engine/Engine.h"
@@ -41,6 +43,25 @@ std::string KeyName(SDL_Keycode k) {
         case SDLK_RALT: return "RightAlt";
         default: return {};
     }
+}
+
+// SDL2_image's PNG writer, loaded the first time a screenshot is written (dlopen): the library brings the JPEG,
+// TIFF and WebP libraries with it, whose loading would otherwise be part of every start of the game. Throws
+// WindowError when it cannot be loaded.
+using SavePng = int (*)(SDL_Surface*, const char*);
+SavePng PngWriter() {
+    static const std::pair<SavePng, std::string> loaded = []() -> std::pair<SavePng, std::string> {
+        const char* name = "libSDL2_image-2.0.so.0";
+        void* library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            const char* why = dlerror();
+            return {nullptr, why ? why : name};
+        }
+        auto save = reinterpret_cast<SavePng>(dlsym(library, "IMG_SavePNG"));
+        return {save, save ? "" : std::string(name) + " has no IMG_SavePNG"};
+    }();
+    if (!loaded.first) throw WindowError("screenshots cannot be written: SDL2_image cannot be loaded (" + loaded.second + ")");
+    return loaded.first;
 }
 
 }  // namespace
@@ -230,9 +251,16 @@ void Window::SaveScreenshot(const std::filesystem::path& file) const {
     std::vector<std::uint8_t> pixels = ReadPixels(w, h);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) throw WindowError(std::string("the screenshot cannot be made (") + SDL_GetError() + ")");
-    const int result = IMG_SavePNG(s, file.string().c_str());
+    SavePng save = nullptr;
+    try {
+        save = PngWriter();
+    } catch (const WindowError&) {
+        SDL_FreeSurface(s);
+        throw;
+    }
+    const int result = save(s, file.string().c_str());
     SDL_FreeSurface(s);
-    if (result != 0) throw WindowError("the screenshot cannot be written to " + file.string() + " (" + IMG_GetError() + ")");
+    if (result != 0) throw WindowError("the screenshot cannot be written to " + file.string() + " (" + SDL_GetError() + ")");
 }
 
 const RenderStats& Window::Stats() const { return m->renderer->Stats(); }

@@ -40,6 +40,8 @@ struct RenderStats {
     std::size_t particles = 0;
     std::size_t uiItems = 0;
     std::size_t cachedTexts = 0;   // rendered texts kept for the next frames
+    std::size_t streamBytes = 0;    // vertex data sent to the GPU for the frame
+    std::size_t streamCapacity = 0; // the size of the GPU buffer it went into
 };
 
 // The fonts the game draws text with: the shipped main font, then Noto Sans CJK SC when installed.

@@ -2,21 +2,25 @@
 // attenuation, what a device backend is told, and the SDL backend on SDL's dummy driver.
 #include "engine/Audio.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <thread>
 
 #include "AudioTestSupport.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/SdlAudio.h"
+#include "engine/SdlAudioOpener.h"
 
 using audiotest::Bytes;
 using audiotest::WavShape;
@@ -394,6 +398,58 @@ TEST(SdlAudioTest, MixerDecodesAndPlaysWavAndMp3OnChannelsOfTheirOwn) {
     audio.StopAll();
     EXPECT_EQ(sdl->Channel(b), engine::SdlAudio::kNowhere);
     EXPECT_FALSE(log.Contains(LogLevel::Warning, "cannot"));
+}
+
+// Opening on a thread of its own: nothing reaches the log from there; taking the device logs what opening had to
+// say, once, on the thread that takes it.
+TEST(SdlAudioOpenerTest, OpensBesideTheGameAndLogsWhenTaken) {
+    struct Case {
+        const char* driver;
+        std::string_view backend;
+        LogLevel level;
+        const char* line;
+    };
+    for (const Case& c : {Case{"dummy", "sdl", LogLevel::Info, "Audio device open: "},
+                          Case{"velora-no-such-driver", "silent", LogLevel::Warning, "No audio device could be opened ("}}) {
+        SCOPED_TRACE(c.driver);
+        ScopedEnv driver("SDL_AUDIODRIVER", c.driver);
+        LogCapture log;
+        engine::SdlAudioOpener opener;
+        for (int i = 0; i < 10000 && !opener.Ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(opener.Ready());
+        EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
+        auto backend = opener.Take();
+        ASSERT_NE(backend, nullptr);
+        EXPECT_EQ(backend->Name(), c.backend);
+        EXPECT_TRUE(log.Contains(c.level, c.line));
+        const size_t lines = log.Lines().size();
+        EXPECT_EQ(opener.Take(), nullptr);
+        EXPECT_EQ(log.Lines().size(), lines);
+    }
+}
+
+// What was asked for before the device was up: the music plays on it from where it has got to; a sound that was
+// over by then stays unheard.
+TEST(SdlAudioOpenerTest, SoundsFromBeforeTheDeviceIsUpPlayOnItWhereTheyAre) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    LogCapture log;
+    engine::SdlAudioOpener opener;
+    Audio audio;  // silent until the device is taken
+    auto music = Clip(ReadAsset("Music/race_music.mp3"), "race_music.mp3");
+    auto coin = Clip(ReadAsset("Sounds/coin.wav"), "coin.wav");
+    VoiceId tune = audio.Play(music, {.loop = true});
+    VoiceId blip = audio.Play(coin);
+    audio.Update(coin->Length() + 0.25);
+    while (!opener.Ready()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    auto device = opener.Take();
+    ASSERT_EQ(device->Name(), "sdl");
+    auto* sdl = static_cast<engine::SdlAudio*>(device.get());
+    audio.SetBackend(std::move(device));
+    EXPECT_NE(sdl->Channel(tune), engine::SdlAudio::kNowhere);
+    EXPECT_NEAR(audio.Time(tune), coin->Length() + 0.25, 1e-9);
+    EXPECT_FALSE(audio.Exists(blip));
+    EXPECT_EQ(sdl->Channel(blip), engine::SdlAudio::kNowhere);
+    audio.StopAll();
 }
 
 }  // namespace

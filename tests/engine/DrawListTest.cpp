@@ -3,6 +3,13 @@
 // widget tints, canvas group alpha, sprites and an open dropdown list on top.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <array>
+#include <random>
+#include <utility>
+
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "EngineTestSupport.h"
 #include "engine/Render/Camera.h"
 #include "engine/Render/DrawList.h"
@@ -79,8 +86,10 @@ TEST_F(DrawListTest, MeshesAreGroupedByShapeAndCulledToTheView) {
     EXPECT_EQ(v.opaque[size_t(MeshShape::Cylinder)].size(), 1u);
     EXPECT_EQ(v.opaque[size_t(MeshShape::Plane)].size(), 1u);
     EXPECT_TRUE(v.opaque[size_t(MeshShape::Sphere)].empty());
-    EXPECT_EQ(v.considered, 8u);
-    EXPECT_EQ(v.culled, 2u);
+    // Each shape is a tree of its own: the two out of view are left out with their trees' boxes.
+    EXPECT_EQ(v.considered, 6u);
+    EXPECT_EQ(v.culled, 0u);
+    EXPECT_EQ(v.skipped, 2u);
     EXPECT_EQ(v.opaque[size_t(MeshShape::Box)][0].color, glm::vec4(1, 0, 0, 1));
     EXPECT_EQ(glm::vec3(v.opaque[size_t(MeshShape::Box)][1].model[3]), glm::vec3(2, 0, 20));
     const auto& seeThrough = v.transparent[size_t(MeshShape::Box)];
@@ -91,22 +100,126 @@ TEST_F(DrawListTest, MeshesAreGroupedByShapeAndCulledToTheView) {
 
 TEST_F(DrawListTest, ARoadGrownLongDrawsOnlyWhatIsAhead) {
     engine::Camera* cam = Eye({0, 3, 0}, 300.f);
+    // Pieces of road as the game builds them: a top object with its surface, and walls and a line as children.
     for (int i = 0; i < 2000; ++i) {
-        Shape("Box", {0, -0.5f, i * 10.f})->size = {8, 1, 10};
-        Shape("Box", {5, 0.5f, i * 10.f})->size = {0.5f, 1, 10};
+        SceneObject* piece = engine.CreateObject("Piece");
+        piece->GetTransform().SetLocalPosition({0, 0, i * 10.f});
+        auto* road = piece->AddComponent<engine::MeshRenderer>();
+        road->size = {8, 1, 10};
+        road->offset = {0, -0.5f, 0};
+        for (float x : {-4.f, 0.f, 4.f}) {
+            SceneObject* part = engine.CreateObject("Part", piece);
+            part->GetTransform().SetLocalPosition({x, 0.5f, 0});
+            part->AddComponent<engine::MeshRenderer>()->size = {0.5f, 1, 10};
+        }
     }
+    // And the same many shapes each a tree of its own.
+    for (int i = 0; i < 1000; ++i) Shape("Box", {9, 0.5f, i * 20.f})->size = {0.5f, 1, 10};
     size_t drawn[3];
     int k = 0;
     for (float z : {0.f, 8000.f, 19000.f}) {
         cam->GetTransform().SetLocalPosition({0, 3, z});
         engine::CollectScene(list);
+        const auto& v = list.cameras[0];
         drawn[k++] = list.MeshInstances();
-        EXPECT_EQ(list.cameras[0].considered, 4000u);
+        EXPECT_EQ(v.considered + v.skipped, 9000u);
+        EXPECT_LE(v.considered, 32u * 4 + 16) << "only the trees in view are looked at shape by shape";
     }
-    EXPECT_LE(drawn[0], 62u);   // 30 pieces of road and wall ahead, and the one under the camera
-    EXPECT_GE(drawn[0], 58u);
+    EXPECT_LE(drawn[0], 31u * 4 + 16);  // 30 pieces ahead and the one under the camera, 15 lone shapes
+    EXPECT_GE(drawn[0], 29u * 4 + 14);
     EXPECT_EQ(drawn[1], drawn[0]);
     EXPECT_LE(drawn[2], drawn[0]);
+}
+
+// What CollectCamera should give, worked out from scratch: every enabled renderer in the order of AllRenderers(),
+// placed and tested anew.
+engine::CameraView Expected(const engine::Camera& camera) {
+    engine::CameraView v;
+    const engine::Frustum frustum = camera.ViewFrustum();
+    const glm::vec3 eye = camera.GetTransform().Position();
+    for (const engine::MeshRenderer* r : engine::MeshRenderer::AllRenderers()) {
+        if (r->Shape() == MeshShape::Unknown || r->color.w <= 0.f) continue;
+        glm::mat4 m = r->GetTransform().LocalToWorld();
+        m = glm::translate(m, r->offset);
+        m = glm::scale(m, r->size);
+        const glm::vec3 half = 0.5f * (glm::abs(glm::vec3(m[0])) + glm::abs(glm::vec3(m[1])) + glm::abs(glm::vec3(m[2])));
+        if (!frustum.Intersects(glm::vec3(m[3]), half)) continue;
+        (r->color.w < 1.f ? v.transparent : v.opaque)[size_t(r->Shape())].push_back({m, r->color});
+    }
+    for (auto& list : v.transparent)
+        std::sort(list.begin(), list.end(), [&](const engine::MeshInstance& a, const engine::MeshInstance& b) {
+            return glm::distance(glm::vec3(a.model[3]), eye) > glm::distance(glm::vec3(b.model[3]), eye);
+        });
+    return v;
+}
+
+// Whether two lists hold the same instances in the same order, to the bit.
+::testing::AssertionResult SameInstances(const engine::CameraView& got, const engine::CameraView& want) {
+    for (size_t s = 0; s < engine::kMeshShapeCount; ++s)
+        for (auto [a, b] : {std::pair{&got.opaque[s], &want.opaque[s]}, std::pair{&got.transparent[s], &want.transparent[s]}}) {
+            if (a->size() != b->size())
+                return ::testing::AssertionFailure() << "shape " << s << ": " << a->size() << " instances, expected " << b->size();
+            for (size_t i = 0; i < a->size(); ++i)
+                if ((*a)[i].model != (*b)[i].model || (*a)[i].color != (*b)[i].color)
+                    return ::testing::AssertionFailure() << "shape " << s << ", instance " << i << " differs";
+        }
+    return ::testing::AssertionSuccess();
+}
+
+// Trees left out whole, shapes kept where they were placed: whatever moves, is moved to another tree, changes,
+// comes or goes, every frame draws exactly what placing and testing every shape anew draws.
+TEST_F(DrawListTest, TreesLeftOutAndPlacesKeptNeverChangeWhatIsDrawn) {
+    engine::Camera* cam = Eye({0, 2, 0}, 120.f);
+    std::mt19937 random(17);
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    auto coordinate = [&] { return float(pick(400)) - 100.f; };  // in view and far out of it
+    std::vector<engine::Ref<SceneObject>> objects;
+    auto live = [&] {
+        std::vector<SceneObject*> out;
+        for (auto& o : objects)
+            if (o && !o->IsDestroying()) out.push_back(o.Get());
+        return out;
+    };
+    auto add = [&](SceneObject* parent) {
+        SceneObject* o = engine.CreateObject("Part", parent);
+        o->GetTransform().SetLocalPosition({coordinate() * 0.1f, 0, coordinate()});
+        auto* r = o->AddComponent<engine::MeshRenderer>();
+        r->mesh = std::array{"Box", "Plane", "Sphere", "Cylinder"}[size_t(pick(4))];
+        r->size = {1.f + float(pick(5)), 1, 1.f + float(pick(30))};
+        r->color = pick(5) ? glm::vec4(1, 0.5f, 0, 1) : glm::vec4(0, 0, 1, 0.5f);
+        objects.push_back(o);
+    };
+    for (int i = 0; i < 30; ++i) add(nullptr);
+    for (int i = 0; i < 60; ++i) add(live()[size_t(pick(int(live().size())))]);
+
+    int checked = 0;
+    for (int step = 0; step < 600; ++step) {
+        std::vector<SceneObject*> all = live();
+        SceneObject* o = all[size_t(pick(int(all.size())))];
+        auto* r = o->GetComponent<engine::MeshRenderer>();
+        switch (pick(10)) {
+            case 0: o->GetTransform().SetLocalPosition({coordinate() * 0.1f, 0, coordinate()}); break;
+            case 1: o->GetTransform().SetLocalEulerAngles({0, float(pick(360)), 0}); break;
+            case 2: {  // into another tree, or to the top
+                SceneObject* to = pick(3) ? all[size_t(pick(int(all.size())))] : nullptr;
+                o->SetParent(to, pick(2) == 0);  // a child of its own subtree is refused
+                break;
+            }
+            case 3: engine.Destroy(o); break;
+            case 4: add(pick(2) ? o : nullptr); break;
+            case 5: r->SetEnabled(!r->Enabled()); break;
+            case 6: o->SetActive(!o->ActiveSelf()); break;
+            case 7: r->size.z = 1.f + float(pick(200)), r->Changed(); break;
+            case 8: r->color.w = r->color.w > 0.f ? 0.f : 1.f; break;
+            default: cam->GetTransform().SetLocalPosition({0, 2, coordinate()}); break;
+        }
+        Run(1);
+        engine::CollectScene(list);
+        ASSERT_EQ(list.cameras.size(), 1u);
+        ASSERT_TRUE(SameInstances(list.cameras[0], Expected(*cam))) << "after step " << step;
+        checked += int(list.cameras[0].skipped > 0 && list.MeshInstances() > 0);
+    }
+    EXPECT_GT(checked, 300) << "most frames left some trees out and drew others";
 }
 
 TEST_F(DrawListTest, CamerasByDepthParticlesFarFirstAndTheLight) {

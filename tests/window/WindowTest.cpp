@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 
 #include "engine/Engine.h"
@@ -220,6 +221,96 @@ TEST_F(WindowTest, TheScreensResolutionActsOnTheWindow) {
     window->ReadPixels(w, h);
     EXPECT_EQ(w, 800);
     EXPECT_EQ(h, 600);
+}
+
+// What a shown window shows after Present is the frame a screenshot reads, pixel for pixel: a frame drawn on,
+// which is copied, and a frame that is only its background colour, which is cleared on the window instead.
+TEST_F(WindowTest, AShownWindowShowsTheFramePixelForPixel) {
+    SDL_InitSubSystem(SDL_INIT_VIDEO);  // one display connection throughout: Xvfb starts afresh when the last goes
+    window.reset();
+    engine::WindowOptions w;
+    w.visible = true;
+    w.vsync = false;
+    window = engine::Window::Open(*engine, w);
+    const std::string renderer = window->RendererName();
+    if (renderer.find("llvmpipe") == std::string::npos && renderer.find("softpipe") == std::string::npos) {
+        window.reset();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        GTEST_SKIP() << "the window's pixels are read back after a swap, which only Mesa's software drivers keep";
+    }
+    // The window's own pixels: read back from its back buffer, which Mesa's software drivers keep after a swap.
+    using ReadBuffer = void (*)(unsigned);
+    using ReadPixels = void (*)(int, int, int, int, unsigned, unsigned, void*);
+    auto readBuffer = reinterpret_cast<ReadBuffer>(SDL_GL_GetProcAddress("glReadBuffer"));
+    auto readPixels = reinterpret_cast<ReadPixels>(SDL_GL_GetProcAddress("glReadPixels"));
+    ASSERT_TRUE(readBuffer && readPixels);
+    auto differing = [&] {
+        Frame();
+        int width = 0, height = 0;
+        const std::vector<std::uint8_t> frame = window->ReadPixels(width, height);
+        window->Present();
+        std::vector<std::uint8_t> shown(frame.size());
+        readBuffer(0x0405);  // GL_BACK of the window's framebuffer, bound since Present
+        readPixels(0, 0, width, height, 0x1908, 0x1401, shown.data());  // GL_RGBA, GL_UNSIGNED_BYTE, bottom row first
+        size_t n = 0;
+        const size_t row = size_t(width) * 4;
+        for (int y = 0; y < height; ++y)
+            for (size_t x = 0; x < row; x += 4)
+                for (size_t c = 0; c < 3; ++c) n += frame[size_t(y) * row + x + c] != shown[size_t(height - 1 - y) * row + x + c];
+        return n;
+    };
+
+    SceneObject* eye = engine->CreateObject("Eye");
+    eye->GetTransform().SetLocalPosition({0, 2, -8});
+    eye->GetTransform().SetLocalEulerAngles({10, 0, 0});
+    eye->AddComponent<engine::Camera>()->backgroundColor = {0.2f, 0.31f, 0.5f, 1};
+    EXPECT_EQ(differing(), 0u) << "only the background";
+    EXPECT_EQ(window->Stats().drawCalls, 0);
+
+    for (int i = 0; i < 6; ++i) {
+        auto* r = engine->CreateObject("Shape")->AddComponent<engine::MeshRenderer>();
+        r->mesh = std::array{"Box", "Sphere", "Cylinder"}[size_t(i % 3)];
+        r->GetTransform().SetLocalPosition({float(i) * 1.5f - 4.f, 0, float(i % 2) * 3.f});
+        r->color = {0.9f, 0.2f * float(i), 0.3f, i == 4 ? 0.5f : 1.f};
+    }
+    engine->CreateObject("Sparks")->AddComponent<engine::ParticleSystem>()->startSize = 0.5f;
+    auto* label = Widget<engine::Button>(Canvas(), {640, 680}, {400, 60})->GetSceneObject().AddComponent<engine::Text>();
+    label->text = "距离 1234 m";
+    label->fontSize = 32;
+    EXPECT_EQ(differing(), 0u) << "shapes, particles and text";
+    EXPECT_GT(window->Stats().meshInstances, 4u);
+    EXPECT_GT(window->Stats().particles, 0u);
+    window.reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// A frame's instances, particles and UI vertices go through one buffer that keeps its size from frame to frame and
+// doubles when a frame needs more.
+TEST_F(WindowTest, TheFramesDataGoesThroughOneBufferThatOnlyGrowsWhenItMust) {
+    SceneObject* eye = engine->CreateObject("Eye");
+    eye->GetTransform().SetLocalPosition({0, 0, -30});
+    eye->AddComponent<engine::Camera>();
+    auto boxes = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            auto* r = engine->CreateObject("Box")->AddComponent<engine::MeshRenderer>();
+            r->GetTransform().SetLocalPosition({float(i % 40) - 20.f, float(i / 40 % 20) - 10.f, float(i / 800)});
+            r->size = glm::vec3(0.5f);
+        }
+    };
+    boxes(1000);  // 80 KB of instances
+    Frame();
+    const size_t first = window->Stats().streamCapacity;
+    EXPECT_GE(window->Stats().streamBytes, 80000u);
+    EXPECT_LE(window->Stats().streamBytes, first);
+    for (int i = 0; i < 3; ++i) {
+        Frame();
+        EXPECT_EQ(window->Stats().streamCapacity, first);
+    }
+    boxes(3000);  // 320 KB: more than the first capacity
+    Frame();
+    EXPECT_GE(window->Stats().streamBytes, 320000u);
+    EXPECT_EQ(window->Stats().streamCapacity, std::max(first * 2, window->Stats().streamBytes));
+    EXPECT_EQ(window->Stats().meshInstances, 4000u);
 }
 
 TEST_F(WindowTest, DrawCallsStayFlatAsTheRoadGrows) {
