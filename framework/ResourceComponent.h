@@ -44,7 +44,7 @@ struct LoadAssetCallbacks {
 };
 
 // Scene-configured fields: resourceMode (0 Package, 1 Updatable; the packaged load type needs Package),
-// updateRetryCount (retries of a download that fails or does not verify, default 3), concurrentDownloads (4).
+// updateRetryCount (retries of a download that fails or does not verify, default 3), concurrentDownloads (8).
 //
 // Updatable mode (framework/ResourceUpdater.h has the files and the guarantees): the operations below the
 // "Updatable mode" line work on <data-dir>/Updatable, download through the web request queue and fire the
@@ -68,7 +68,7 @@ class ResourceComponent : public FrameworkComponent {
 public:
     int resourceMode = 0;
     int updateRetryCount = 3;
-    int concurrentDownloads = 4;
+    int concurrentDownloads = 8;
 
     // A resource mode for every resource component of this process in place of the scene's (the command line's
     // --resource-mode); nothing: the scene's.

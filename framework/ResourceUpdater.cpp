@@ -1,11 +1,10 @@
 #include "framework/ResourceUpdater.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include <fmt/format.h>
@@ -24,12 +23,25 @@ namespace {
 constexpr double kSpeedWindowSeconds = 1.0;
 constexpr double kReadWriteSaveSeconds = 0.5;
 
+// The whole file in one read (its size taken first); nothing when it cannot be read.
 std::optional<std::string> ReadWhole(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    std::optional<std::string> out;
+    if (::fstat(fd, &st) == 0 && st.st_size >= 0) {
+        std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        // A file that changed size while it was read is read as it was.
+        if (done == bytes.size()) out = std::move(bytes);
+    }
+    ::close(fd);
+    return out;
 }
 
 // Writes bytes to file, flushed to the disk; false with the reason on any failure (the file is then removed).

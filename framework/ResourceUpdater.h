@@ -62,7 +62,7 @@ public:
     ~ResourceUpdater();
 
     int retryCount = 3;             // attempts after the first, per resource
-    int concurrentDownloads = 4;    // downloads under way at once
+    int concurrentDownloads = 8;    // downloads under way at once
     std::int64_t verifyBytesPerFrame = 64 << 20;  // hashing done per Update during verification
 
     const std::filesystem::path& ReadWriteDir() const { return m_readWriteDir; }
