@@ -8,6 +8,7 @@
 #include "frame/Procedures/ProcedureSplashAd.h"
 #include "framework/EventComponent.h"
 #include "framework/ReferencePool.h"
+#include "online/SwitchComponent.h"
 #include "platform/AdComponent.h"
 #include "platform/MiniGamePlatformBase.h"
 
@@ -40,10 +41,16 @@ void ProcedureLogin::OnEnter(ProcedureOwner& owner) {
         ad->Login(nullptr);
 }
 
-// The remote switch fetch, which ends in LoginCompleteEventArgs like a login.
+// The remote switch fetch with the build's MiniGameInfo. It ends in LoginCompleteEventArgs like a login: the
+// switch helper fires it when a step fails, the platform's login when the sequence has gone through. A fetch that
+// cannot start (no switch component, no record, no helper) ends the same way at once, so that the start-up never
+// waits for an answer that cannot come.
 void ProcedureLogin::StartSwitch() {
-    engine::Log::Warning("ProcedureLogin: this build has no switch component to fetch the remote switch with; the "
-                         "start-up goes on as after a failed fetch (the switch stays off)");
+    SwitchComponent* switchComponent = GameEntry::Switch();
+    if (switchComponent && switchComponent->InitFromBuiltinData()) return;
+    engine::Log::Warning("ProcedureLogin: the remote switch could not be fetched ({0}); the start-up goes on as "
+                         "after a failed fetch (the switch stays off)",
+                         switchComponent ? "the switch sequence did not start" : "there is no switch component");
     auto* done = framework::ReferencePool::Acquire<LoginCompleteEventArgs>();
     done->Fill(false);
     if (framework::EventComponent* events = GameEntry::Event())

@@ -1,7 +1,8 @@
 // The start-up chain through the real binary, headless: a fresh data folder to the garage with consent given by
 // a script line, a second run that skips the privacy form, consent that survives a kill right after agreeing,
-// the chain on into an autopilot race (what scripts/play runs without a display), and a start-up file that does
-// not load ending the run with exit code 1.
+// the chain on into an autopilot race (what scripts/play runs without a display), the mini-game route on the
+// desktop mini-game platform against the developer server, and a start-up file that does not load ending the run
+// with exit code 1.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "VeloraRun.h"
+#include "support/DevServerProcess.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -128,6 +130,37 @@ TEST(StartupChainRunTest, TheStartUpGoesOnIntoAnAutopilotRace) {
     EXPECT_THAT(run.out, Not(HasSubstr("unfinished")));
     const std::vector<std::string> procedures = Procedures(ReadTrace(dir / "trace.jsonl"));
     EXPECT_EQ(procedures, kFirstStart) << "the menu procedure stays current through the race";
+}
+
+// The mini-game route through the binary: the switch fetched from the developer server in place of the login,
+// then the garage, where the heartbeat beats every second; paced to the wall clock so that the answers keep up.
+TEST(StartupChainRunTest, TheMiniGameRouteFetchesTheSwitchAndTheGarageBeats) {
+    devtest::DevServerProcess server;
+    TempDir dir;
+    json build = json::parse(ReadFile(fs::path(VELORA_SOURCE_DIR) / "config/BuildInfo.json"));
+    build["SwUrl"] = server.BaseUrl();
+    build["HeartbeatVerifyURL"] = server.Url("custom/verify");
+    build["HeartbeatCdTime"] = 1;
+    build["HealthTime"] = 0.5;
+    WriteFile(dir / "BuildInfo.json", build.dump());
+    WriteFile(dir / "play.jsonl", ReadFile(kScripts / "consent.jsonl") + "{\"at\": 2.5, \"quit\": true}\n");
+    RunResult run = RunChain(dir, "trace", {"--realtime", "--platform", "minigame", "--build-info", (dir / "BuildInfo.json").string(),
+                                            "--script", (dir / "play.jsonl").string(), "--seconds", "30"});
+    ASSERT_EQ(run.Code(), 0) << run.Describe();
+    const std::vector<json> trace = ReadTrace(dir / "trace.jsonl");
+    EXPECT_EQ(Procedures(trace), kFirstStart);
+    EXPECT_THAT(OpenedForms(trace), ElementsAre("UI/UIForms/PrivacyForm", "UI/UIForms/SplashForm", "UI/UIForms/HealthForm"));
+    std::vector<std::string> paths;
+    for (const json& line : server.RequestLog()) paths.push_back(line.value("path", ""));
+    ASSERT_GE(paths.size(), 5u) << testing::PrintToString(paths);
+    EXPECT_EQ(std::vector<std::string>(paths.begin(), paths.begin() + 3),
+              (std::vector<std::string>{"/dfs/id=velora-desktop", "/region", "/gameOpNormal"}));
+    for (size_t i = 3; i < paths.size(); ++i) EXPECT_EQ(paths[i], "/custom/infoEn");
+    std::vector<bool> logins;
+    for (const json& line : trace)
+        if (line.value("type", "") == "event" && line.value("class", "") == "LoginCompleteEventArgs")
+            logins.push_back(line["fields"]["Success"].get<bool>());
+    EXPECT_THAT(logins, ElementsAre(true)) << "the platform's login after the sequence";
 }
 
 // A start-up file that does not load: its error line, and the run ends with exit code 1 instead of waiting.

@@ -1,5 +1,6 @@
 // The start-up chain on the source tree's launch scene, frame by frame, from ProcedureLaunch to the garage: every
-// route of the transition table with the substitute host and with a host that answers, the consent rules, the
+// route of the transition table with the substitute host and with a host that answers, the mini-game route with
+// its switch fetch against the developer server, the heartbeat the garage starts, the consent rules, the
 // free-game route, the preload failures and what the player is asked then, late EnterNext calls, the menu
 // procedure's log switch and loop ads, one tune in the garage, and a restart.
 #include <unistd.h>
@@ -9,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/ApplicationTypes.h"
@@ -42,7 +45,12 @@
 #include "framework/ProcedureComponent.h"
 #include "framework/ReferencePool.h"
 #include "framework/SceneComponent.h"
+#include "framework/WebRequestComponent.h"
+#include "online/SwitchComponent.h"
 #include "platform/AdComponent.h"
+#include "platform/DesktopMiniGamePlatform.h"
+#include "platform/VeloraPCC/GamePlatform.h"
+#include "support/DevServerProcess.h"
 
 using engine::LogLevel;
 using testing::AllOf;
@@ -133,6 +141,11 @@ struct ChainSetup {
     fs::path packageFile = {};                            // for the packaged load type
     bool consentStored = false;
     bool interactive = false;
+    // A velora-devserver of the world's own with these arguments, SwUrl and HeartbeatVerifyURL pointed at it and a
+    // heartbeat every second; frames are then a millisecond apart in wall time, so that its answers keep up.
+    std::optional<std::vector<std::string>> server = {};
+    std::optional<VeloraPCC::GamePlatform> miniGame = {};  // the desktop mini-game platform of this kind
+    nlohmann::json miniGameInfo = nlohmann::json::object();  // members that replace the shipped MiniGameInfo's
 };
 
 // The source tree's launch scene on an in-memory settings store, with a shorter health notice.
@@ -159,16 +172,33 @@ public:
         engine.Prefs().SetString("Setting.Language", "English");
         nlohmann::json build = nlohmann::json::parse(ReadFile(kSource / "config/BuildInfo.json"));
         build["HealthTime"] = 0.5;
+        if (setup.server) {
+            server = std::make_unique<devtest::DevServerProcess>(*setup.server);
+            build["SwUrl"] = server->BaseUrl();
+            build["HeartbeatVerifyURL"] = server->Url("custom/verify");
+            build["HeartbeatCdTime"] = 1;
+        }
         if (setup.buildInfo) setup.buildInfo(build);
         auto text = std::make_shared<engine::TextAsset>();
         text->name = text->path = "test BuildInfo.json";
         text->text = build.dump();
         VeloraGame::BuiltinDataComponent::OverrideBuildInfoText(text);
+        if (!setup.miniGameInfo.empty()) {
+            nlohmann::json mini = nlohmann::json::parse(ReadFile(kSource / "config/MiniGameInfo.json"));
+            for (auto& [key, value] : setup.miniGameInfo.items()) mini[key] = value;
+            auto miniText = std::make_shared<engine::TextAsset>();
+            miniText->name = miniText->path = "test MiniGameInfo.json";
+            miniText->text = mini.dump();
+            VeloraGame::BuiltinDataComponent::OverrideMiniGameInfoText(miniText);
+        }
         EXPECT_TRUE(engine.Scenes().LoadSceneNow("Launch"));
     }
     ~ChainWorld() {
         engine::Trace::SetSink(nullptr);
         VeloraGame::BuiltinDataComponent::OverrideBuildInfoText(nullptr);
+        VeloraGame::BuiltinDataComponent::OverrideMiniGameInfoText(nullptr);
+        VeloraGame::AdComponent::OverridePlatform(std::nullopt, std::nullopt);
+        framework::WebRequestComponent::OverrideTimeout(std::nullopt);
     }
 
     static engine::EngineOptions Options(const ChainSetup& setup) {
@@ -179,11 +209,16 @@ public:
                                                      : setup.resourceDirs;
         o.interactive = setup.interactive;
         o.packageFile = setup.packageFile;
+        if (setup.miniGame) VeloraGame::AdComponent::OverridePlatform(true, setup.miniGame);
+        if (setup.server) framework::WebRequestComponent::OverrideTimeout(2.f);
         return o;
     }
 
     void Run(int frames) {
-        for (int i = 0; i < frames; ++i) engine.Frame(kFrame);
+        for (int i = 0; i < frames; ++i) {
+            engine.Frame(kFrame);
+            if (server) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
     // Frames until the test holds (at most limit); whether it does.
     bool RunUntil(const std::function<bool()>& test, int limit = 1200) {
@@ -229,6 +264,7 @@ public:
 
     engine::LogCapture log;  // before the engine, so that it sees everything
     engine::Engine engine;
+    std::unique_ptr<devtest::DevServerProcess> server;
     ScriptedHost* host = nullptr;
     std::vector<std::string> procedures, forms, events;
     std::vector<size_t> callsAtProcedure;
@@ -304,6 +340,65 @@ TEST(StartupChainTest, EveryRouteToTheGarage) {
         EXPECT_EQ(Count(beforeMenu, "PrivacyPolicy|privacy|True"), c.consentStored ? 0 : 1);
         if (c.route[1] == "ProcedureSplashAd") {
             EXPECT_EQ(Count(w.CallsBefore("ProcedureSplash"), "GetAppType"), 0) << "the switch is not consulted";
+        }
+    }
+}
+
+// The mini-game route through the desktop mini-game platform against the developer server: the switch sequence
+// takes the login's place and the chain goes on with its event whatever it says, the statistics SDK starts once,
+// the splash ad is never shown and the host's consent page never asked; in the garage the heartbeat beats only
+// when the sequence turned the switch on.
+TEST(StartupChainTest, TheMiniGameRouteFetchesTheSwitchAndTheGarageBeatsOnlyWithItOn) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> serverArgs;
+        nlohmann::json miniGameInfo;
+        bool loginSuccess;  // the LoginCompleteEventArgs that moved the chain on
+        bool switchOn;
+        std::vector<std::string> paths;  // the sequence's requests
+    };
+    const std::vector<std::string> all{"/dfs/id=velora-desktop", "/region", "/gameOpNormal"};
+    const std::vector<Case> cases{
+        {"switch on", {}, nlohmann::json::object(), true, true, all},
+        {"off: the game info fails", {"--fault", "/dfs/id==500"}, nlohmann::json::object(), false, false,
+         {"/dfs/id=velora-desktop"}},
+        {"off: the region fails", {"--fault", "/region=500"}, nlohmann::json::object(), false, false,
+         {"/dfs/id=velora-desktop", "/region"}},
+        {"off: the build excludes the player's region", {}, {{"Areas", {"上海"}}}, true, false, all},
+        {"off: a MiniGameInfo that does not read, so no sequence", {}, {{"GameId", 5}}, false, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChainWorld w({.server = c.serverArgs, .miniGame = VeloraPCC::GamePlatform::WeChatMiniGame,
+                      .miniGameInfo = c.miniGameInfo});
+        w.Agree();
+        ASSERT_TRUE(GameEntry::Ad()->IsMiniGame());
+        ASSERT_TRUE(w.RunUntilProcedure("ProcedureMenu")) << testing::PrintToString(w.procedures);
+        EXPECT_EQ(w.Route(), Route({"ProcedurePrivacy", "ProcedureLogin"}));
+        EXPECT_EQ(w.Active(), "Garage");
+        EXPECT_EQ(w.forms, (std::vector<std::string>{"UI/UIForms/PrivacyForm", "UI/UIForms/SplashForm",
+                                                     "UI/UIForms/HealthForm"}));
+        std::vector<std::string> logins;
+        for (const std::string& e : w.events)
+            if (e.starts_with("LoginCompleteEventArgs ")) logins.push_back(e);
+        EXPECT_THAT(logins, ElementsAre(std::string("LoginCompleteEventArgs {\"Success\":") +
+                                        (c.loginSuccess ? "true}" : "false}")));
+        EXPECT_EQ(GameEntry::Switch()->SwitchEnable(), c.switchOn);
+        auto* platform = dynamic_cast<VeloraGame::DesktopMiniGamePlatform*>(GameEntry::Ad()->CurrentGamePlatform());
+        ASSERT_NE(platform, nullptr);
+        EXPECT_EQ(platform->UmaStarts(), 1);
+        EXPECT_FALSE(GameEntry::Ad()->IsLoopAd()) << "the platform's own switch value, false on a mini-game host";
+        std::vector<std::string> paths;
+        for (const nlohmann::json& line : w.server->RequestLog())
+            if (line.value("path", "") != "/custom/infoEn") paths.push_back(line.value("path", ""));
+        EXPECT_EQ(paths, c.paths);
+
+        // Beats every second from the garage on, while the switch is on; none without it.
+        if (c.switchOn) {
+            EXPECT_TRUE(w.RunUntil([&] { return w.server->RequestsTo("/custom/infoEn").size() >= 2; }, 300));
+        } else {
+            w.Run(180);
+            EXPECT_THAT(w.server->RequestsTo("/custom/infoEn"), IsEmpty());
         }
     }
 }
@@ -488,16 +583,19 @@ TEST(StartupChainTest, AnEnterNextAfterTheProcedureIsLeftChangesNothing) {
 }
 
 // The menu procedure: the informational log goes quiet, warnings and errors do not, and a sink that keeps
-// everything (the trace file's) still hears it; the host's loop ads follow the switch; the garage plays one tune.
-TEST(StartupChainTest, TheMenuProcedureQuietsTheLogAndLoopsAdsWithTheSwitch) {
+// everything (the trace file's) still hears it; the host's loop ads and the heartbeat follow the switch (here the
+// host's answer); the garage plays one tune.
+TEST(StartupChainTest, TheMenuProcedureQuietsTheLogAndLoopsAdsAndBeatsWithTheSwitch) {
     for (const char* appType : {"1", "0"}) {
         SCOPED_TRACE(appType);
         std::vector<std::string> kept;
         const int sink = engine::Log::AddSink([&](LogLevel, std::string_view text) { kept.emplace_back(text); }, true);
         {
             ChainWorld w({.host = [&](ScriptedHost& h) { h.appType = appType, h.initAdSdkAtFirst = false; },
-                          .consentStored = true});
+                          .consentStored = true, .server = std::vector<std::string>{}});
             ASSERT_TRUE(w.RunUntilProcedure("ProcedureMenu"));
+            EXPECT_TRUE(w.log.Contains(LogLevel::Info, appType[0] == '1' ? "B，心跳有效." : "A，心跳失效."))
+                << "the heartbeat is started, and says whether it beats";
             EXPECT_FALSE(engine::Log::InfoEnabled());
             w.log.Clear();
             kept.clear();
@@ -506,7 +604,10 @@ TEST(StartupChainTest, TheMenuProcedureQuietsTheLogAndLoopsAdsWithTheSwitch) {
             EXPECT_FALSE(w.log.Contains("info after the menu"));
             EXPECT_TRUE(w.log.Contains(LogLevel::Warning, "warning after the menu"));
             EXPECT_THAT(kept, ElementsAre("info after the menu", "warning after the menu"));
-            EXPECT_EQ(w.host->calls.back(), std::string("SetLoopAdState|") + (appType[0] == '1' ? "True" : "False"));
+            std::vector<std::string> loopAds;
+            for (const std::string& call : w.host->calls)
+                if (call.starts_with("SetLoopAdState")) loopAds.push_back(call);
+            EXPECT_THAT(loopAds, ElementsAre(std::string("SetLoopAdState|") + (appType[0] == '1' ? "True" : "False")));
             EXPECT_EQ(GameEntry::Ad()->IsLoopAd(), appType[0] == '1');
 
             // One tune: the garage's music starter's, none from the Scene table.
@@ -515,6 +616,13 @@ TEST(StartupChainTest, TheMenuProcedureQuietsTheLogAndLoopsAdsWithTheSwitch) {
             engine::SceneObject* music = w.engine.Find("LevelMusic(Clone)");
             ASSERT_NE(music, nullptr);
             EXPECT_EQ(w.engine.GetAudio().VoiceCount(), 1u);
+
+            if (appType[0] == '1') {
+                EXPECT_TRUE(w.RunUntil([&] { return w.server->RequestsTo("/custom/infoEn").size() >= 2; }, 300));
+            } else {
+                w.Run(150);
+                EXPECT_THAT(w.server->RequestLog(), IsEmpty()) << "no request at all with the switch off";
+            }
         }
         engine::Log::RemoveSink(sink);
         EXPECT_TRUE(engine::Log::InfoEnabled()) << "on again once the framework is gone";
