@@ -23,25 +23,27 @@ namespace {
 constexpr double kSpeedWindowSeconds = 1.0;
 constexpr double kReadWriteSaveSeconds = 0.5;
 
-// The whole file in one read (its size taken first); nothing when it cannot be read.
-std::optional<std::string> ReadWhole(const fs::path& file) {
+// The length and CRC-32 of a file, read in pieces into one buffer kept for the purpose; false when it cannot be
+// read.
+bool HashFile(const fs::path& file, std::uint64_t& length, std::uint32_t& hash) {
+    static thread_local std::vector<char> buffer(1 << 20);
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat st {};
-    std::optional<std::string> out;
-    if (::fstat(fd, &st) == 0 && st.st_size >= 0) {
-        std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (n <= 0) break;
-            done += static_cast<std::size_t>(n);
+    if (fd < 0) return false;
+    length = 0;
+    hash = 0;
+    bool ok = true;
+    while (true) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n == 0) break;
+        if (n < 0) {
+            ok = false;
+            break;
         }
-        // A file that changed size while it was read is read as it was.
-        if (done == bytes.size()) out = std::move(bytes);
+        hash = engine::Crc32(buffer.data(), static_cast<std::size_t>(n), hash);
+        length += static_cast<std::uint64_t>(n);
     }
     ::close(fd);
-    return out;
+    return ok;
 }
 
 // Writes bytes to file, flushed to the disk; false with the reason on any failure (the file is then removed).
@@ -176,7 +178,9 @@ void ResourceUpdater::VerifyResources(std::function<void(bool)> complete) {
     if (fs::is_directory(resources, ec)) {
         for (fs::recursive_directory_iterator it(resources, ec), end; !ec && it != end; it.increment(ec)) {
             std::error_code fileEc;
-            if (it->is_regular_file(fileEc)) onDisk.insert(fs::relative(it->path(), resources).generic_string());
+            // The path below Resources/, by its text: the iterator's paths all start with it.
+            if (it->is_regular_file(fileEc))
+                onDisk.insert(it->path().generic_string().substr(resources.generic_string().size() + 1));
         }
     }
     // Listed but gone.
@@ -213,12 +217,14 @@ void ResourceUpdater::StepVerification() {
         const bool listed = v.listed[v.next];
         ++v.next;
         const fs::path file = ResourcesDir() / r.name;
-        const auto bytes = ReadWhole(file);
-        budget -= static_cast<std::int64_t>(bytes ? bytes->size() : 0) + 1;
+        std::uint64_t length = 0;
+        std::uint32_t hash = 0;
+        const bool read = HashFile(file, length, hash);
+        budget -= static_cast<std::int64_t>(length) + 1;
         std::string why;
-        if (!bytes) why = "the file cannot be read";
-        else if (bytes->size() != r.length) why = fmt::format("{0} bytes where {1} were recorded", bytes->size(), r.length);
-        else if (engine::Crc32(*bytes) != r.hash) why = fmt::format("its hash {0} is not the recorded {1}", engine::HashHex(engine::Crc32(*bytes)), engine::HashHex(r.hash));
+        if (!read) why = "the file cannot be read";
+        else if (length != r.length) why = fmt::format("{0} bytes where {1} were recorded", length, r.length);
+        else if (hash != r.hash) why = fmt::format("its hash {0} is not the recorded {1}", engine::HashHex(hash), engine::HashHex(r.hash));
         if (why.empty()) {
             if (!listed) {
                 m_readWrite.Set(r);
@@ -265,11 +271,9 @@ void ResourceUpdater::CheckResources(std::function<void(const CheckResourcesResu
         const auto* have = m_readWrite.Find(r.name);
         if (have && have->length == r.length && have->hash == r.hash) continue;
         const fs::path shipped = ShippedFile(r.name);
-        bool shippedFits = false;
-        if (!shipped.empty() && fs::file_size(shipped, ec) == r.length && !ec) {
-            const auto bytes = ReadWhole(shipped);
-            shippedFits = bytes && engine::Crc32(*bytes) == r.hash;
-        }
+        std::uint64_t length = 0;
+        std::uint32_t hash = 0;
+        const bool shippedFits = !shipped.empty() && HashFile(shipped, length, hash) && length == r.length && hash == r.hash;
         if (shippedFits) {
             if (have) {
                 // An older download would hide the shipped copy, which is the right one now.
