@@ -73,6 +73,8 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    // The running engine, for the main thread (the pointer is read with acquire, so a thread that sees an engine
+    // sees it constructed). Other threads post messages with PostToCurrent instead.
     static Engine& Get();
     static Engine* TryGet();
 
@@ -127,6 +129,9 @@ public:
     // Host messages: safe from any thread; delivered at the beginning of the next frame to the active object of
     // that name, by SceneObject::SendMessage.
     void PostMessage(std::string objectName, std::string method, std::string text);
+    // PostMessage on the running engine, from any thread, held against its teardown: false (nothing queued) when no
+    // engine runs or the running one has begun to tear down.
+    static bool PostToCurrent(std::string objectName, std::string method, std::string text);
     void DeliverMessages();
     // The application hosting the game (engine/Host/HostBridge.h); the substitute host unless one is set.
     HostBridge& Host() { return *m_host; }

@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <mutex>
 
+#include <fmt/format.h>
+
+#include "engine/Utf8.h"
+
 namespace engine {
 namespace {
 struct LogState {
@@ -35,7 +39,64 @@ std::string_view LogLevelName(LogLevel level) {
     return "info";
 }
 
-void Log::Write(LogLevel level, std::string_view text) {
+namespace {
+
+bool Plain(std::string_view text) {
+    if (text.size() > kMaxLogLineCharacters) return false;
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b >= 0x7F) return false;
+    }
+    return true;
+}
+
+// Writes one code point (or one malformed byte, cp empty) as the log shows it; answers how many characters
+// that took.
+std::size_t AppendEscaped(std::string& out, std::optional<std::uint32_t> cp, unsigned char byte) {
+    const std::size_t before = out.size();
+    if (!cp) {
+        out += fmt::format("\\x{:02X}", byte);
+    } else if (*cp == '\n') {
+        out += "\\n";
+    } else if (*cp == '\r') {
+        out += "\\r";
+    } else if (*cp == '\t') {
+        out += "\\t";
+    } else if (*cp < 0x20 || (*cp >= 0x7F && *cp <= 0x9F)) {
+        out += fmt::format("\\u{:04X}", *cp);
+    } else {
+        Utf8::Append(out, *cp);
+        return 1;
+    }
+    return out.size() - before;  // an escape is ASCII
+}
+
+}  // namespace
+
+std::string LogLine(std::string_view text) {
+    if (Plain(text)) return std::string(text);
+    std::string out;
+    out.reserve(std::min(text.size(), kMaxLogLineCharacters * 4) + 32);
+    std::size_t characters = 0;
+    std::string piece;
+    for (std::size_t i = 0, n = 0; i < text.size(); i += n) {
+        const auto cp = Utf8::Decode(text, i, n);
+        piece.clear();
+        // An escape is written whole or not at all.
+        const std::size_t width = AppendEscaped(piece, cp, static_cast<unsigned char>(text[i]));
+        if (characters + width > kMaxLogLineCharacters) {
+            out += fmt::format("… ({} bytes)", text.size());
+            return out;
+        }
+        characters += width;
+        out += piece;
+    }
+    return out;
+}
+
+void Log::Write(LogLevel level, std::string_view raw) {
+    const std::string line = LogLine(raw);
+    const std::string_view text = line;
     auto& s = State();
     std::vector<Sink> sinks;
     {

@@ -74,7 +74,20 @@ RunResult RunWindowed(const std::vector<std::string>& args, const TempDir& dir, 
     const std::string from = std::to_string(100 + (::getpid() * 7 + next++ * 13) % 5000);
     std::vector<std::string> all{"-a", "-n", from, "-s", "-screen 0 1280x720x24", VELORA_BINARY, "--data-dir", (dir / "data").string()};
     all.insert(all.end(), args.begin(), args.end());
-    return e2e::RunProgram("xvfb-run", all, dir, {"VELORA_ASSETS=" + assets.string()});
+    std::vector<std::string> environment{"VELORA_ASSETS=" + assets.string()};
+#if defined(__SANITIZE_ADDRESS__)
+    // Mesa's driver keeps state for the life of the process and is unloaded before the leak check, so its reports
+    // have no module a suppression could name (tests/sanitizers/README.md): the windowed game runs without it.
+    environment.push_back("ASAN_OPTIONS=detect_leaks=0:handle_segv=0:allow_user_segv_handler=1");
+#endif
+    // xvfb-run reports a failure of its own clean-up (its temporary folder could not be removed) as exit code 5,
+    // in place of the game's: that run says nothing about the game, so it is run once more.
+    for (int attempt = 0;; ++attempt) {
+        RunResult run = e2e::RunProgram("xvfb-run", all, dir, environment);
+        const bool cleanUpFailed =
+            run.Code() == 5 && run.err.find("xvfb-run: error: problem while cleaning up temporary directory") != std::string::npos;
+        if (!cleanUpFailed || attempt == 1) return run;
+    }
 }
 
 const char* kBoxes = R"({"objects": [
