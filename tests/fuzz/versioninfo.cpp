@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {
-        const VeloraPCC::VersionInfo info = VeloraPCC::VersionInfo::FromJson(fuzz::Text(data, size), "fuzz");
+        const VeloraPCC::VersionInfo info = VeloraPCC::VersionInfo::FromJson(std::string(fuzz::Text(data, size)), "fuzz");
         (void)info.UpdatePrefixUri.size();
     } catch (const VeloraPCC::RecordError&) {
     } catch (const std::exception&) {
