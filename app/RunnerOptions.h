@@ -47,6 +47,12 @@ struct RunnerOptions {
     // Android bridge, "minigame": the desktop mini-game platform); empty: the scene's. miniGameKind: the
     // GamePlatform kind given as --platform minigame:KIND (empty: the scene's kind).
     std::string platform;
+    // --resource-mode: the resource loader's mode in place of the launch scene's (0 package, 1 updatable).
+    std::optional<int> resourceMode;
+    // --network: what the device reports about its internet connection ("lan", "carrier", "none"); --runtime-
+    // platform: the platform the run stands in for ("Android", "IOS", "Windows", "MacOS", "Linux").
+    std::string network = "lan";
+    std::string runtimePlatform = "Android";
     std::string miniGameKind;
     // A Java host inside the process: the class path of the JVM, the host class it creates, further JVM options.
     std::string hostJvmClassPath;

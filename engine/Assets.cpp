@@ -18,7 +18,14 @@ Assets::Assets(std::filesystem::path root) : m_root(std::move(root)) {}
 
 Assets::~Assets() = default;
 
-std::filesystem::path Assets::Resolve(const std::string& path) const { return m_root / path; }
+std::filesystem::path Assets::Resolve(const std::string& path) const {
+    if (!m_overlay.empty()) {
+        std::error_code ec;
+        std::filesystem::path over = m_overlay / path;
+        if (std::filesystem::is_regular_file(over, ec)) return over;
+    }
+    return m_root / path;
+}
 
 bool Assets::Exists(const std::string& path) const {
     std::error_code ec;
@@ -59,7 +66,8 @@ std::shared_ptr<const TextAsset> Assets::Text(const std::string& path) {
     auto asset = std::make_shared<TextAsset>();
     asset->path = path;
     asset->name = std::filesystem::path(path).stem().string();
-    if (m_textFolders.empty()) {
+    std::error_code ec;
+    if (m_textFolders.empty() || (!m_overlay.empty() && std::filesystem::is_regular_file(m_overlay / path, ec))) {
         asset->text = ReadFile(path);
     } else {
         CheckRelative(path);

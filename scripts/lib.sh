@@ -17,6 +17,7 @@ VELORA_PACKAGES=(
   libcurl4-openssl-dev ca-certificates openssl
   libcpp-httplib-dev
   libprotobuf-dev protobuf-compiler
+  zlib1g-dev
 )
 
 velora_missing_packages() {
