@@ -286,7 +286,8 @@ int RunGame(const RunnerOptions& options, FrontEnd* frontEnd) {
         std::filesystem::create_directories(options.dataDir, ec);
 
         VeloraGame::RegisterApplicationTypes();
-        engine::Engine engine({AssetsDir(), options.dataDir, {ConfigDir(), AssetsDir()}, PackageFile(), options.debugKeys});
+        engine::Engine engine(
+            {AssetsDir(), options.dataDir, {ConfigDir(), AssetsDir()}, PackageFile(), options.debugKeys, options.mobile});
         engine.SetPhysics(std::make_unique<engine::BulletPhysics>(engine));
         TracePreferences(engine);
         WritePreferences(engine, options.prefs);

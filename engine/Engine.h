@@ -52,6 +52,9 @@ struct EngineOptions {
     std::filesystem::path packageFile = {};
     // A developer's run (velora --debug-keys): the game's debug keys act. Off for players.
     bool debugKeys = false;
+    // The run plays as on a phone (velora --mobile): the game shows its touch controls from the start, as it does
+    // anyway once a finger touches the screen.
+    bool mobile = false;
 };
 
 class Engine {

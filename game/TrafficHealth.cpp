@@ -59,7 +59,8 @@ void TrafficHealth::Wreck() {
         }
     }
     if (manager) manager->timeSeccond += manager->awardedTime;
-    SavedProgress::Set(SavedProgress::TotalCoins,
-                       SavedProgress::Get(SavedProgress::TotalCoins) + awardedCoinsFactor * awardedCoins);
+    const int paid = awardedCoinsFactor * awardedCoins;
+    SavedProgress::Set(SavedProgress::TotalCoins, SavedProgress::Get(SavedProgress::TotalCoins) + paid);
+    if (manager) manager->CoinsPaid(paid);
     engine.Destroy(&GetSceneObject());
 }
