@@ -4,6 +4,8 @@
 #include "game/CameraFollow.h"
 #include "game/CameraShake.h"
 #include "game/CoinCounter.h"
+#include "game/EngineSound.h"
+#include "game/NearMiss.h"
 #include "game/ControlMode.h"
 #include "game/InputSystem.h"
 #include "game/RacerController.h"
@@ -70,6 +72,22 @@ void RegisterRaceTypes() {
             .Field("speedLines", &SpeedEffects::speedLines)
             .Field("fadeIn", &SpeedEffects::fadeIn)
             .Field("fadeOut", &SpeedEffects::fadeOut);
+        r.Add<EngineSound>("EngineSound")
+            .Field("layers", &EngineSound::layers)
+            .Field("topSpeed", &EngineSound::topSpeed)
+            .Field("volume", &EngineSound::volume)
+            .Field("idleShare", &EngineSound::idleShare)
+            .Field("response", &EngineSound::response);
+        r.Add<NearMiss>("NearMiss")
+            .Field("tyreClip", &NearMiss::tyreClip)
+            .Field("hornClip", &NearMiss::hornClip)
+            .Field("tyreVolume", &NearMiss::tyreVolume)
+            .Field("hornVolume", &NearMiss::hornVolume)
+            .Field("nearGap", &NearMiss::nearGap)
+            .Field("minSpeed", &NearMiss::minSpeed)
+            .Field("reach", &NearMiss::reach)
+            .Field("cooldown", &NearMiss::cooldown)
+            .Field("count", &NearMiss::count);
         r.Add<StartingHelp>("StartingHelp").Routine("disableHelp", &StartingHelp::disableHelp);
         r.Add<CameraFollow>("CameraFollow")
             .Field("target", &CameraFollow::target)

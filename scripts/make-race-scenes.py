@@ -6,8 +6,9 @@ NextTrigger), the spawn point of the chosen car, the camera rig, the keyboard in
 the canvas with the race HUD (health, distance, time limit, coin balance with its "+N", speedometer, boost bar
 and the boost button that acts on the touch, pause button, the on-screen steering of the Mobile mode, which the
 control chooser shows on a phone), the help panel naming the controls in use, the pause panel with the steering slider, and the finish panel with the distance, the best distance,
-the coin balance, retry and exit; the music starter (SettingsLoader) with the music template, and the engine hum
-on the canvas, which the crash rules silence when the car is wrecked. They differ in their road set and colours.
+the coin balance, retry and exit; the music starter (SettingsLoader) with the music template, the engine hum on the
+canvas, which the crash rules silence when the car is wrecked, and the race's sounds: the engine note that follows
+the car's speed and the tyres and horn of near misses. They differ in their road set and colours.
 Edit here and re-run:
 
     /usr/bin/python3 scripts/make-race-scenes.py
@@ -114,7 +115,7 @@ def canvas():
             {"type": "UI.Canvas", "fields": {"sortingOrder": 0}},
             {"type": "UI.GraphicRaycaster"},
             # The engine hum; the music is the music starter's object, kept across scene loads.
-            {"type": "engine.AudioSource", "fields": {"clip": "Sounds/engine", "volume": 0.35, "loop": True, "playOnAwake": True}},
+            {"type": "engine.AudioSource", "fields": {"clip": "Sounds/engine", "volume": 0.2, "loop": True, "playOnAwake": True}},
             {"type": "ScoreManager", "fields": {
                 "playerHealthSlider": {"ref": f"{c}/HealthPanel/HealthSlider"},
                 "distanceText": {"ref": f"{c}/DistancePanel/Distance"},
@@ -171,13 +172,18 @@ def scene(name, level):
              # Wider view and speed lines while boosting.
              {"type": "SpeedEffects"}]},
         {"name": "InputSystem", "components": [
-            {"type": "engine.AudioSource", "fields": {"clip": "Sounds/boost", "volume": 0.8}},
+            {"type": "engine.AudioSource", "fields": {"clip": "Sounds/boost", "volume": 0.6}},
             {"type": "InputSystem", "fields": {
                 "controllType": CONTROLL_TYPE, "autoSwitch": False,
                 "boostBar": {"ref": "Canvas/BoostPanel/BoostBar"},
                 "nitroBurst": {"ref": "InputSystem"},
                 "boostUpgrade": CARS["boostUpgrade"]}}]},
         canvas(),
+        # The engine note that rises with the car's speed (layers by pitch, scripts/make-sounds.py) and the tyres
+        # and horn of a near miss.
+        {"name": "RaceSounds", "components": [
+            {"type": "EngineSound", "fields": {"layers": [f"Sounds/engine_{i}" for i in range(1, 7)]}},
+            {"type": "NearMiss"}]},
         # Last, so that it starts after the camera's shake: the captured screen proportions are the camera's aspect.
         {"name": "SettingsLoader", "components": [{"type": "SettingsLoader", "fields": {"musicPrefab": {"template": MUSIC}}}]},
     ]}
