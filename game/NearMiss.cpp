@@ -11,6 +11,7 @@
 #include "engine/Physics/Rigidbody.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
+#include "engine/Trace.h"
 #include "game/RaceMath.h"
 #include "game/TrafficCar.h"
 
@@ -68,6 +69,8 @@ void NearMiss::Update() {
             // Passed: it drops out of the watch either way.
             if (!w.touched && gap < nearGap && speed >= minSpeed) {
                 ++count;
+                if (engine::Trace::Enabled())
+                    engine::Trace::Emit("nearMiss", {{"tag", tag}, {"gap", std::round(double(gap) * 100.0) / 100.0}});
                 if (m_quiet <= 0.f) {
                     m_quiet = cooldown;
                     Sound(*traffic);
