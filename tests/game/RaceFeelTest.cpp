@@ -14,6 +14,7 @@
 #include "engine/Engine.h"
 #include "engine/Physics/BulletPhysics.h"
 #include "engine/Physics/Rigidbody.h"
+#include "engine/SceneManager.h"
 #include "engine/Render/Camera.h"
 #include "engine/UI/RectTransform.h"
 #include "engine/UI/Slider.h"

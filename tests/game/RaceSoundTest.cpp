@@ -14,6 +14,7 @@
 #include "engine/Physics/BulletPhysics.h"
 #include "engine/Physics/Collider.h"
 #include "engine/Physics/Rigidbody.h"
+#include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
 #include "game/EngineSound.h"
