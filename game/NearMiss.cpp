@@ -44,25 +44,32 @@ void NearMiss::Update() {
     const float speed = glm::length(car->Velocity());
     const glm::vec3 side = glm::normalize(glm::cross(glm::vec3(0.f, 1.f, 0.f), race::kRoadAxis));
 
-    // Only the cars within reach are kept, each with what it was at the last look; the others drop out, so a car
-    // destroyed meanwhile leaves nothing behind.
-    static std::unordered_map<const TrafficCar*, Watched> next;  // the main thread's only; reused
-    next.clear();
-    for (const TrafficCar* traffic : TrafficCar::Live()) {
+    // New cars are spotted a slice of the traffic list at a time (the road behind keeps its cars, so the list only
+    // grows), far enough ahead that every car is looked at before it can be reached; the cars spotted are followed
+    // every frame until they are passed or out of reach.
+    const std::vector<TrafficCar*>& live = TrafficCar::Live();
+    const size_t slice = std::min(live.size(), std::max<size_t>(kSpotSlice, live.size() / kSpotRounds));
+    for (size_t n = 0; n < slice; ++n) {
+        if (m_next >= live.size()) m_next = 0;
+        TrafficCar* traffic = live[m_next++];
+        if (m_watched.count(traffic)) continue;
         const engine::SceneObject& object = traffic->GetSceneObject();
-        const std::string& tag = object.Tag();
-        if (tag != "Car" && tag != "Truck") continue;
-        const glm::vec3 offset = object.GetTransform().Position() - at;
-        const float ahead = glm::dot(offset, race::kRoadAxis);
-        auto it = m_watched.find(traffic);
-        if (it == m_watched.end()) {
-            // Watched from when it comes within reach ahead of the car.
-            if (ahead > 0.f && ahead <= reach) next[traffic] = {ahead, HalfSize(object, {0.9f, 2.f}), false};
+        if (object.Tag() != "Car" && object.Tag() != "Truck") continue;
+        const float ahead = glm::dot(object.GetTransform().Position() - at, race::kRoadAxis);
+        if (ahead > 0.f && ahead <= kSpotAhead)
+            m_watched[traffic] = {engine::Ref<TrafficCar>(traffic), ahead, HalfSize(object, {0.9f, 2.f}), false};
+    }
+    for (auto it = m_watched.begin(); it != m_watched.end();) {
+        Watched& w = it->second;
+        const TrafficCar* traffic = w.car.Get();
+        if (!traffic) {
+            it = m_watched.erase(it);  // destroyed meanwhile
             continue;
         }
-        Watched w = it->second;
-        const float across = glm::dot(offset, side);
-        const float gap = std::abs(across) - (m_halfSize.x + w.halfSize.x);
+        const engine::SceneObject& object = traffic->GetSceneObject();
+        const glm::vec3 offset = object.GetTransform().Position() - at;
+        const float ahead = glm::dot(offset, race::kRoadAxis);
+        const float gap = std::abs(glm::dot(offset, side)) - (m_halfSize.x + w.halfSize.x);
         // Side by side and overlapping: they touched, and it is a ram, not a near miss.
         if (gap <= 0.f && std::abs(ahead) < m_halfSize.y + w.halfSize.y) w.touched = true;
         if (w.ahead > 0.f && ahead <= 0.f) {
@@ -70,19 +77,23 @@ void NearMiss::Update() {
             if (!w.touched && gap < nearGap && speed >= minSpeed) {
                 ++count;
                 if (engine::Trace::Enabled())
-                    engine::Trace::Emit("nearMiss", {{"tag", tag}, {"gap", std::round(double(gap) * 100.0) / 100.0}});
+                    engine::Trace::Emit("nearMiss",
+                                        {{"tag", object.Tag()}, {"gap", std::round(double(gap) * 100.0) / 100.0}});
                 if (m_quiet <= 0.f) {
                     m_quiet = cooldown;
                     Sound(*traffic);
                 }
             }
+            it = m_watched.erase(it);
             continue;
         }
-        if (ahead < -reach || ahead > reach) continue;
+        if (ahead < -reach || ahead > kSpotAhead + reach) {
+            it = m_watched.erase(it);
+            continue;
+        }
         w.ahead = ahead;
-        next[traffic] = w;
+        ++it;
     }
-    m_watched.swap(next);
 }
 
 void NearMiss::Sound(const TrafficCar& passed) {

@@ -24,7 +24,7 @@ public:
     float hornVolume = 0.5f;
     float nearGap = 0.9f;      // world units between the two cars' sides
     float minSpeed = 14.f;     // the player's speed, world units per second of game time, from which a pass counts
-    float reach = 12.f;        // how far ahead along the road a car is watched
+    float reach = 12.f;        // how far behind along the road a watched car is let go
     float cooldown = 0.35f;    // seconds of game time between two near misses' sounds
     int count = 0;             // near misses so far
 
@@ -32,6 +32,7 @@ public:
 
 private:
     struct Watched {
+        engine::Ref<TrafficCar> car;
         float ahead = 0.f;  // the passed car's lead along the road at the last look
         glm::vec2 halfSize{0.9f, 2.f};  // its box's half width and half length
         bool touched = false;
@@ -41,5 +42,11 @@ private:
     glm::vec2 m_halfSize{0.9f, 2.f};
     bool m_looked = false;
     float m_quiet = 0.f;  // game time left before the next sound
-    std::unordered_map<const TrafficCar*, Watched> m_watched;
+    size_t m_next = 0;    // where in the traffic list the next look for new cars starts
+    // New cars are looked for among kSpotSlice cars a frame, or a kSpotRounds-th of the list when that is more, and
+    // watched from kSpotAhead units ahead.
+    static constexpr size_t kSpotSlice = 48;
+    static constexpr size_t kSpotRounds = 12;
+    static constexpr float kSpotAhead = 60.f;
+    std::unordered_map<const TrafficCar*, Watched> m_watched;  // the cars followed now
 };
