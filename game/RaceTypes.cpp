@@ -48,6 +48,7 @@ void RegisterRaceTypes() {
             .Field("flag2", &ScoreManager::flag2)
             .Field("GameOver", &ScoreManager::GameOver)
             .Field("difficulty", &ScoreManager::difficulty)
+            .Field("levelCount", &ScoreManager::levelCount)
             .Field("coinCounter", &ScoreManager::coinCounter)
             .Method("ManageRecords", &ScoreManager::ManageRecords)
             .Method("AddTime", &ScoreManager::AddTime)

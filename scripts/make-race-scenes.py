@@ -126,7 +126,9 @@ def canvas():
                 "bestRecord": {"ref": f"{c}/FinishPanel/BestRecord"},
                 "timeLimitPanel": {"ref": f"{c}/TimeLimitPanel"},
                 "healthPanel": {"ref": f"{c}/HealthPanel"},
-                "coinCounter": {"ref": f"{c}/CoinPanel"}}},
+                "coinCounter": {"ref": f"{c}/CoinPanel"},
+                # "LevelID" indexes the level menu's list, which holds these levels.
+                "levelCount": len(LEVELS)}},
             {"type": "ControlMode", "fields": {
                 "inputSystem": {"ref": "InputSystem"},
                 "mobileControls": {"ref": f"{c}/SteerControls"},
