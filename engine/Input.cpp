@@ -37,6 +37,13 @@ glm::vec2 Input::PointerPosition(int pointer) const {
     return it == m_pointers.end() ? glm::vec2(0.f) : it->second;
 }
 
+std::vector<int> Input::Touches() const {
+    std::vector<int> fingers;
+    for (const auto& [pointer, position] : m_pointers)
+        if (pointer != 0) fingers.push_back(pointer);
+    return fingers;
+}
+
 int Input::TouchCount() const {
     return int(std::count_if(m_pointers.begin(), m_pointers.end(), [](const auto& p) { return p.first != 0; }));
 }

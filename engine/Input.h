@@ -60,6 +60,8 @@ public:
     glm::vec2 PointerPosition(int pointer) const;
     // The fingers on the screen now, and whether a finger has ever touched it in this run.
     int TouchCount() const;
+    // The fingers on the screen now, lowest pointer first.
+    std::vector<int> Touches() const;
     bool TouchSeen() const { return m_touchSeen; }
     // The pointer changes applied this frame, in the order they were queued; a press of a held button, a release
     // of one not held and the leave of a pointer not there are left out.

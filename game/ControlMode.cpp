@@ -17,6 +17,15 @@ void ControlMode::Update() {
     const engine::Input& input = engine.GetInput();
     if (!m_mobile && input.TouchSeen() && input.TouchCount() > 0) {
         Apply(true);
+        // The touch that brought the controls up went down on nothing: it is put down again where it is, so it
+        // works the control now under it from the next frame on.
+        engine::Input& feed = engine.GetInput();
+        for (int finger : input.Touches()) {
+            const glm::vec2 at = input.PointerPosition(finger);
+            feed.QueuePointerLeave(finger);
+            feed.QueuePointerMove(at.x, at.y, finger);
+            feed.QueuePointerButton(0, true, finger);
+        }
         return;
     }
     if (m_mobile && !engine.Options().mobile)

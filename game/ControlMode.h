@@ -1,8 +1,9 @@
 #pragma once
 // Chooses the race's controls for the device in hand. On a phone (a finger has touched the screen, or the run was
 // started with --mobile) the steering comes from the on-screen buttons: the input component is switched to its
-// Mobile mode and the steering buttons are shown. A steering key pressed in a run without --mobile switches back to
-// the keyboard and hides them. The help panel's text names the controls of the mode in use.
+// Mobile mode and the steering buttons are shown, and a finger already down works the button under it. A steering
+// key pressed in a run without --mobile switches back to the keyboard and hides them. The help panel's text names
+// the controls of the mode in use.
 #include <string>
 #include <vector>
 

@@ -151,7 +151,8 @@ TEST_F(RaceFeelTest, TwoFingersSteerAndBoostAtOnce) {
     Start();
     EXPECT_EQ(input->controllType, ControllType::Keyboard);
     EXPECT_EQ(engine->Find("Canvas/SteerControls"), nullptr);
-    engine->GetInput().QueuePointerMove(100, 200, 1);  // where the steering will show: the first touch switches
+    // The first touch lands where the left steering will show: it switches, and then steers without being lifted.
+    engine->GetInput().QueuePointerMove(110, 210, 1);
     engine->GetInput().QueuePointerButton(0, true, 1);
     Run(1);
     EXPECT_EQ(input->controllType, ControllType::Mobile);
@@ -159,8 +160,10 @@ TEST_F(RaceFeelTest, TwoFingersSteerAndBoostAtOnce) {
     auto* mode = engine->FindObjectOfType<ControlMode>();
     ASSERT_NE(mode, nullptr);
     EXPECT_EQ(Label("Canvas/HelpPanel/Body").text, mode->mobileHelp);
+    Run(10);
+    EXPECT_LT(car->steerInput, -0.1f) << "the first touch steers";
     engine->GetInput().QueuePointerLeave(1);
-    Run(1);
+    Run(10);
 
     Touch(1, "Canvas/SteerControls/SteerLeft");
     Run(10);
