@@ -312,6 +312,7 @@ int RunGame(const RunnerOptions& options, FrontEnd* frontEnd) {
         engineOptions.networkReachability = options.network == "carrier" ? engine::NetworkReachability::ReachableViaCarrierDataNetwork
                                             : options.network == "none"  ? engine::NetworkReachability::NotReachable
                                                                          : engine::NetworkReachability::ReachableViaLocalAreaNetwork;
+        engineOptions.mobile = options.mobile;
         engine::Engine engine(std::move(engineOptions));
         engine.SetPhysics(std::make_unique<engine::BulletPhysics>(engine));
         TracePreferences(engine);

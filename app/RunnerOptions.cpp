@@ -96,6 +96,7 @@ RunnerOptions ParseOptions(const std::vector<std::string>& args) {
         else if (flag == "--at") o.screenshotAt = ParseNumber(flag, value(), false);
         else if (flag == "--autopilot") o.autopilot = true;
         else if (flag == "--debug-keys") o.debugKeys = true;
+        else if (flag == "--mobile") o.mobile = true;
         else if (flag == "--web-timeout") o.webTimeout = static_cast<float>(ParseNumber(flag, value(), true));
         else if (flag == "--realtime") o.realtime = true;
         else if (flag == "--log-level") {

@@ -40,6 +40,7 @@ struct RunnerOptions {
     std::optional<double> screenshotAt;
     bool autopilot = false;        // drive every race that loads and end the run when one is finished
     bool debugKeys = false;        // the garage's debug keys (H deletes every saved entry, E adds coins) act
+    bool mobile = false;           // the race's touch controls from the start, as on a phone
     std::optional<float> webTimeout;  // the web request queue's time-out in seconds, in place of the scene's
     bool realtime = false;         // a headless or screenshot run paced to the wall clock (for runs against a server)
     bool debugLog = false;         // --log-level debug: the log's debug lines are written too

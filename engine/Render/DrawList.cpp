@@ -1,6 +1,7 @@
 #include "engine/Render/DrawList.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/geometric.hpp>
 
@@ -10,6 +11,7 @@
 #include "engine/Render/ParticleSystem.h"
 #include "engine/Render/RendererGroups.h"
 #include "engine/SceneObject.h"
+#include "engine/Time.h"
 #include "engine/UI/Dropdown.h"
 #include "engine/UI/EventSystem.h"
 #include "engine/UI/Graphic.h"
@@ -47,6 +49,8 @@ void CollectCamera(const Camera& camera, CameraView& v) {
     v.right = t.Right();
     v.up = t.Up();
     v.background = camera.backgroundColor;
+    v.speedLines = std::isfinite(camera.speedLines) ? std::clamp(camera.speedLines, 0.f, 1.f) : 0.f;
+    if (Engine* e = Engine::TryGet()) v.time = float(std::fmod(e->GetTime().TimeSinceStart(), 1000.0));
     if (const Light* light = Light::Main()) {
         v.lightDirection = light->Direction();
         v.lightColor = glm::vec3(light->color) * light->intensity;

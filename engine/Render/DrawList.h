@@ -45,6 +45,8 @@ struct CameraView {
     glm::vec3 lightDirection{0.f, -1.f, 0.f};
     glm::vec3 lightColor{1.f};
     float ambient = 0.35f;
+    float speedLines = 0.f;  // the camera's streaks, 0..1
+    float time = 0.f;        // seconds of game time, which moves the streaks (they stop while the game is frozen)
     // Opaque and see-through instances by shape (MeshShape order).
     std::array<std::vector<MeshInstance>, kMeshShapeCount> opaque, transparent;
     std::vector<Billboard> particles;  // farthest first

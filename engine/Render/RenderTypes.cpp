@@ -18,7 +18,8 @@ void RegisterRenderTypes() {
             .Field("farClipPlane", &Camera::farClipPlane)
             .Field("aspect", &Camera::aspect)
             .Field("backgroundColor", &Camera::backgroundColor)
-            .Field("depth", &Camera::depth);
+            .Field("depth", &Camera::depth)
+            .Field("speedLines", &Camera::speedLines);
         r.Add<MeshRenderer>("engine.MeshRenderer")
             .Field("mesh", &MeshRenderer::mesh)
             .Field("color", &MeshRenderer::color)

@@ -50,9 +50,10 @@ void GlRenderer::Release() {
     glDeleteProgram(m_billboardProgram);
     glDeleteProgram(m_uiProgram);
     glDeleteProgram(m_copyProgram);
+    glDeleteProgram(m_speedLinesProgram);
     m_billboardCorners = 0;
     m_billboardVao = m_uiVao = m_copyVao = m_whiteTexture = m_colorTexture = m_depthBuffer = m_frameBuffer = 0;
-    m_meshProgram = m_billboardProgram = m_uiProgram = m_copyProgram = 0;
+    m_meshProgram = m_billboardProgram = m_uiProgram = m_copyProgram = m_speedLinesProgram = 0;
     m_text.reset();
 }
 
@@ -248,8 +249,23 @@ void GlRenderer::DrawCamera(const CameraView& v, const CameraBlocks& blocks) {
         m_plainFrame = false;
         m_stats.particles += v.particles.size();
     }
+    if (v.speedLines > 0.f) DrawSpeedLines(v);
     glDepthMask(GL_TRUE);
     m_stats.culled += v.culled + v.skipped;
+}
+
+void GlRenderer::DrawSpeedLines(const CameraView& v) {
+    const GLuint lines = Program(m_speedLinesProgram, shaders::kCopyVertex, shaders::kSpeedLinesFragment, "speed lines");
+    glUniform1f(glGetUniformLocation(lines, "uAmount"), v.speedLines);
+    glUniform1f(glGetUniformLocation(lines, "uTime"), v.time);
+    glUniform2f(glGetUniformLocation(lines, "uSize"), float(m_frameWidth), float(m_frameHeight));
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(m_copyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++m_stats.drawCalls;
+    m_plainFrame = false;
 }
 
 GLuint GlRenderer::TextureOf(const std::shared_ptr<const Texture>& texture) {

@@ -88,6 +88,8 @@ private:
     void PackCamera(const CameraView& view, CameraBlocks& blocks);
     void PackUi(const DrawList& list, const Screen& screen);
     void DrawCamera(const CameraView& view, const CameraBlocks& blocks);
+    // The camera's speed lines over what it drew: one more draw, only while it has any.
+    void DrawSpeedLines(const CameraView& view);
     void DrawUi(const Screen& screen);
     GLuint TextureOf(const std::shared_ptr<const Texture>& texture);
     // A new texture of RGBA rows (linear filtering, clamped at the edges), bound.
@@ -96,7 +98,7 @@ private:
     GLuint m_frameBuffer = 0, m_colorTexture = 0, m_depthBuffer = 0;
     int m_frameWidth = 0, m_frameHeight = 0;
 
-    GLuint m_meshProgram = 0, m_billboardProgram = 0, m_uiProgram = 0, m_copyProgram = 0;
+    GLuint m_meshProgram = 0, m_billboardProgram = 0, m_uiProgram = 0, m_copyProgram = 0, m_speedLinesProgram = 0;
     GpuMesh m_meshes[kMeshShapeCount];
     GLuint m_billboardVao = 0, m_billboardCorners = 0;
     GLuint m_uiVao = 0, m_copyVao = 0, m_whiteTexture = 0;

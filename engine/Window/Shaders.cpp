@@ -120,6 +120,31 @@ out vec4 fragColor;
 void main() { fragColor = texelFetch(uFrame, ivec2(gl_FragCoord.xy * uScale), 0); }
 )";
 
+const char* const kSpeedLinesFragment = R"(#version 330 core
+// Thin streaks on rays out of the middle of the view, each running outwards on a cycle of its own; drawn over the
+// scene with its alpha. Only what both desktop GLSL and GLSL ES 3.00 accept.
+uniform float uAmount;  // 0..1
+uniform float uTime;    // seconds
+uniform vec2 uSize;     // the frame in pixels
+out vec4 fragColor;
+float hash(float n) { return fract(sin(n) * 43758.5453); }
+void main() {
+    vec2 p = (gl_FragCoord.xy / uSize - 0.5) * vec2(uSize.x / uSize.y, 1.0);
+    float r = length(p);
+    float rays = 150.0;
+    float a = (atan(p.y, p.x) / 6.2831853 + 0.5) * rays;
+    float ray = floor(a);
+    float seed = hash(ray + 1.0);
+    float across = abs(fract(a) - 0.5);
+    float line = 1.0 - smoothstep(0.0, 0.08 + 0.12 * hash(ray + 7.0), across);
+    float head = mix(0.2, 1.3, fract(uTime * (0.9 + 0.8 * seed) + seed * 5.0));
+    float streak = smoothstep(head - 0.3, head, r) * (1.0 - smoothstep(head, head + 0.015, r));
+    float shown = step(0.45, hash(ray + 13.0));
+    float clearMiddle = smoothstep(0.2, 0.5, r);
+    fragColor = vec4(1.0, 1.0, 1.0, line * streak * shown * clearMiddle * uAmount * 0.55);
+}
+)";
+
 }  // namespace shaders
 
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 // The window's GLSL 330 shaders (engine/Window only): the mesh shader (instanced, its model matrix and colour per
 // instance, one directional light with ambient, fog towards the far plane), the particle shader (camera-facing
-// quads, centre, size and colour per instance), the UI shader (textured, coloured 2D triangles) and the copy shader
-// (the finished frame onto the window, pixel for pixel), and building a program out of a pair of them in the
+// quads, centre, size and colour per instance), the UI shader (textured, coloured 2D triangles) the copy shader
+// (the finished frame onto the window, pixel for pixel), the speed lines over a camera's picture, and building a program out of a pair of them in the
 // current OpenGL context.
 #include <GL/glew.h>
 
@@ -17,6 +17,8 @@ extern const char* const kUiVertex;
 extern const char* const kUiFragment;
 extern const char* const kCopyVertex;
 extern const char* const kCopyFragment;
+// Speed lines over a camera's picture, on the copy's whole-frame triangle.
+extern const char* const kSpeedLinesFragment;
 }  // namespace shaders
 
 // Compiles and links a vertex and a fragment shader. Throws WindowError naming the program and giving the driver's

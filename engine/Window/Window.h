@@ -1,6 +1,7 @@
 #pragma once
 // The game's window: an SDL2 window with an OpenGL 3.3 core context that draws the engine's scene and UI, feeds
-// the keyboard and mouse into the engine's input, and follows the screen's resolution and full-screen requests.
+// the keyboard, mouse and touch screen into the engine's input (each finger a pointer of its own), and follows the
+// screen's resolution and full-screen requests.
 // Nothing of SDL or OpenGL shows here, so the engine and headless runs need neither a display nor these headers.
 //
 // Drawing goes into an off-screen frame of the window's size and is copied to the window when presented; a
@@ -56,7 +57,7 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Sends the window's key, mouse and resize events to the engine. False once the player has closed the window.
+    // Sends the window's key, mouse, finger and resize events to the engine. False once the player has closed the window.
     bool PumpEvents();
     // Draws what the engine's scene and UI show now.
     void Draw();
