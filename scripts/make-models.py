@@ -325,7 +325,6 @@ def lane_dashes():
     while z + 3.0 <= 200.0 + 1e-6:
         m.box((0, 0.01, z + 1.5), (0.15, 0.02, 3.0), (1, 1, 1))
         z += 8.0
-    m.box((0, 0.01, 199.999), (0.15, 0.0, 0.001), (1, 1, 1))  # the piece's full length, for the fitted box
     return m
 
 
@@ -386,8 +385,13 @@ def car_template(name, placements):
                 size = None
                 for p in parts:
                     for c in p.get("components", []):
-                        if c["type"] == "engine.MeshRenderer" and c["fields"].get("mesh") == "Cylinder" and size is None:
+                        if c["type"] != "engine.MeshRenderer" or size is not None:
+                            continue
+                        if c["fields"].get("mesh") == "Cylinder":
                             size = c["fields"]["size"]
+                        elif c["fields"].get("mesh") == "Models/Wheel":  # made by an earlier run
+                            s = c["fields"]["size"]
+                            size = [s[1], s[0] / 1.25, s[2]]
                 if size is None:
                     size = [0.68, 0.3, 0.68]
                 w["components"] = [c for c in w.get("components", []) if c["type"] != "engine.MeshRenderer"]
@@ -432,6 +436,8 @@ def wreck_template(name, placements):
             for c in child.get("components", []):
                 if c["type"] == "engine.MeshRenderer":
                     size = c["fields"]["size"]
+                    if c["fields"].get("mesh") == "Models/Wheel":  # made by an earlier run
+                        size = [size[1], size[0] / 1.25, size[2]]
             child["rotation"] = [0, 0, 0] if n == "WheelLeft" else [25, 0, 0]
             child["components"] = [wheel_renderer(placements["Wheel"], size[0], size[1] * 1.25)]
             for c in child["components"]:

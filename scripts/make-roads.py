@@ -131,7 +131,7 @@ def coast_scenery(index, rnd):
         items.append(prop(f"Cliff{k}", "Cliff", (-(side_x + 0.5 + rnd.uniform(0, 1.5)), 0, 20 + k * 40), 180,
                           (1, rnd.uniform(0.8, 1.2), 1)))
     items.append(prop("Beach", "Beach", (side_x + 7.0, 0, PIECE_LENGTH / 2)))
-    items.append(prop("Sea", "Sea", (side_x + 14.0 + 150.0, -0.25, PIECE_LENGTH / 2)))
+    items.append(prop("Sea", "Sea", (side_x + 13.5, -0.25, PIECE_LENGTH / 2)))  # its pivot on the near shore
     z = rnd.uniform(5, 15)
     n = 0
     while z < PIECE_LENGTH - 5:
