@@ -397,6 +397,14 @@ def car_template(name, placements):
                 w["components"] = [c for c in w.get("components", []) if c["type"] != "engine.MeshRenderer"]
                 w.pop("rotation", None)
                 w["children"] = [{"name": "Tyre", "components": [wheel_renderer(placements["Wheel"], size[0], size[1] * 1.25)]}]
+    # The wheel models follow the wheel colliders (CarWheels), in the order front left, front right, rear.
+    colliders = next((c for c in obj["children"] if c.get("name") == "WheelColliders"), {"children": []})
+    wheels = next((c for c in obj["children"] if c.get("name") == "Wheels"), {"children": []})
+    comps = [c for c in obj["components"] if c["type"] != "CarWheels"]
+    comps.append({"type": "CarWheels", "fields": {
+        "wheelColliders": [{"ref": f"{obj['name']}/WheelColliders/{w['name']}"} for w in colliders["children"]],
+        "wheels": [{"ref": f"{obj['name']}/Wheels/{w['name']}"} for w in wheels["children"]]}})
+    obj["components"] = comps
     write_json(path, doc)
 
 
