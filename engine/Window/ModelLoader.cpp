@@ -61,8 +61,10 @@ bool LoadModelFile(const std::filesystem::path& file, MeshData& out, std::string
         error = "assimp cannot be loaded (" + a.failure + ")";
         return false;
     }
-    const unsigned int steps = aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_PreTransformVertices |
-                               aiProcess_GenSmoothNormals | aiProcess_SortByPType;
+    // The game's files come indexed already: joining identical vertices would only cost time (three times the
+    // rest of the reading).
+    const unsigned int steps = aiProcess_Triangulate | aiProcess_PreTransformVertices | aiProcess_GenSmoothNormals |
+                               aiProcess_SortByPType;
     const aiScene* scene = a.importFile(file.string().c_str(), steps);
     if (!scene) {
         error = a.errorString();
