@@ -214,14 +214,20 @@ def building(floors, width, depth, wall, seed, roof_extra=True):
                 lit = rnd.random() < 0.3
                 glass = (0.95, 0.85, 0.55) if lit else shade(GLASS, 1.0 + rnd.random() * 0.8)
                 w = span / cols * 0.6
+                # One flat quad a little in front of the wall: a window costs four vertices, not a box's 24.
+                y0, y1 = y - 0.85, y + 0.85
                 if side == 0:
-                    m.box((u, y, depth / 2 + 0.02), (w, 1.7, 0.04), glass)
+                    z = depth / 2 + 0.03
+                    m.quad((u - w / 2, y0, z), (u + w / 2, y0, z), (u + w / 2, y1, z), (u - w / 2, y1, z), glass)
                 elif side == 1:
-                    m.box((u, y, -depth / 2 - 0.02), (w, 1.7, 0.04), glass)
+                    z = -depth / 2 - 0.03
+                    m.quad((u + w / 2, y0, z), (u - w / 2, y0, z), (u - w / 2, y1, z), (u + w / 2, y1, z), glass)
                 elif side == 2:
-                    m.box((width / 2 + 0.02, y, u), (0.04, 1.7, w), glass)
+                    x = width / 2 + 0.03
+                    m.quad((x, y0, u + w / 2), (x, y0, u - w / 2), (x, y1, u - w / 2), (x, y1, u + w / 2), glass)
                 else:
-                    m.box((-width / 2 - 0.02, y, u), (0.04, 1.7, w), glass)
+                    x = -width / 2 - 0.03
+                    m.quad((x, y0, u - w / 2), (x, y0, u + w / 2), (x, y1, u + w / 2), (x, y1, u - w / 2), glass)
     m.box((0, h + 0.3, 0), (width + 0.3, 0.6, depth + 0.3), shade(wall, 0.7))
     if roof_extra:
         m.box((width * 0.2, h + 1.4, -depth * 0.15), (width * 0.3, 1.6, depth * 0.3), shade(wall, 0.6))

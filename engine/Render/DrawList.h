@@ -24,7 +24,7 @@ class EventSystem;
 struct Texture;
 
 constexpr size_t kMeshShapeCount = 4;  // Box, Plane, Sphere, Cylinder: the built-in mesh ids
-constexpr int kShadowMapSize = 2048;    // texels on a side of the light's shadow map
+constexpr int kShadowMapSize = 1024;    // texels on a side of the light's shadow map
 
 struct MeshInstance {
     glm::mat4 model;

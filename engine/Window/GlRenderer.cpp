@@ -352,23 +352,6 @@ void GlRenderer::DrawCamera(const CameraView& v, const CameraBlocks& blocks) {
         glClear(GL_DEPTH_BUFFER_BIT);
     const glm::mat4 viewProjection = v.projection * v.view;
 
-    if (v.sky) {
-        glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
-        glDisable(GL_BLEND);
-        const GLuint sky = Program(m_skyProgram, shaders::kSkyVertex, shaders::kSkyFragment, "sky");
-        const glm::mat4 inverse = glm::inverse(viewProjection);
-        glUniformMatrix4fv(glGetUniformLocation(sky, "uInverseViewProjection"), 1, GL_FALSE, glm::value_ptr(inverse));
-        glUniform3fv(glGetUniformLocation(sky, "uSkyTop"), 1, glm::value_ptr(glm::vec3(v.skyTop)));
-        glUniform3fv(glGetUniformLocation(sky, "uSkyHorizon"), 1, glm::value_ptr(glm::vec3(v.skyHorizon)));
-        glUniform3fv(glGetUniformLocation(sky, "uFogColor"), 1, glm::value_ptr(v.fogColor));
-        glBindVertexArray(m_copyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++m_stats.drawCalls;
-        m_plainFrame = false;
-        glDepthMask(GL_TRUE);
-    }
-
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     if (shapes) {
@@ -393,6 +376,23 @@ void GlRenderer::DrawCamera(const CameraView& v, const CameraBlocks& blocks) {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     DrawInstances(v.opaque, blocks.opaque, true);
+    if (v.sky) {
+        // After the opaque shapes, at the far plane: only the pixels nothing covers are filled.
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_BLEND);
+        const GLuint sky = Program(m_skyProgram, shaders::kSkyVertex, shaders::kSkyFragment, "sky");
+        const glm::mat4 inverse = glm::inverse(viewProjection);
+        glUniformMatrix4fv(glGetUniformLocation(sky, "uInverseViewProjection"), 1, GL_FALSE, glm::value_ptr(inverse));
+        glUniform3fv(glGetUniformLocation(sky, "uSkyTop"), 1, glm::value_ptr(glm::vec3(v.skyTop)));
+        glUniform3fv(glGetUniformLocation(sky, "uSkyHorizon"), 1, glm::value_ptr(glm::vec3(v.skyHorizon)));
+        glUniform3fv(glGetUniformLocation(sky, "uFogColor"), 1, glm::value_ptr(v.fogColor));
+        glBindVertexArray(m_copyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++m_stats.drawCalls;
+        m_plainFrame = false;
+    }
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);

@@ -3,8 +3,8 @@
 // from its construction to its destruction.
 //
 // A camera's frame: the light's shadow map first (when the list asks for shadows: the camera's opaque instances
-// seen from the light, depth only), then the sky, the opaque and see-through instances lit, shadowed and fogged,
-// the particles. With anti-aliasing asked for (and offered by the context) the cameras draw into a multisampled
+// seen from the light, depth only), then the opaque instances lit, shadowed and fogged, the sky where they left the
+// frame uncovered, the see-through instances and the particles. With anti-aliasing asked for (and offered by the context) the cameras draw into a multisampled
 // frame, resolved into the off-screen frame before the UI goes on it. Models are read from their files under the
 // assets folder the first time a frame draws them (ModelLoader.h); one that cannot be read is said once and not
 // drawn.
