@@ -160,15 +160,15 @@ def wreck(builder, paint, seed):
 
 
 def wheel():
-    """Diameter 1 m, 0.44 m wide, its axle along x: tyre, rim and five spokes."""
+    """Diameter 1 m, 0.44 m wide, its axle along x: tyre, rim and five spokes, lean enough for four on every car."""
     m = Mesh()
-    m.cylinder((0, 0, 0), 0.5, 0.44, TYRE, axis="x", segments=20, cap=(0.12, 0.12, 0.13))
-    m.cylinder((0, 0, 0), 0.33, 0.46, RIM, axis="x", segments=16, cap=shade(RIM, 0.75))
+    m.cylinder((0, 0, 0), 0.5, 0.44, TYRE, axis="x", segments=12, cap=(0.12, 0.12, 0.13))
+    m.cylinder((0, 0, 0), 0.33, 0.46, RIM, axis="x", segments=10, cap=shade(RIM, 0.75))
     for i in range(5):
         a = 2 * math.pi * i / 5
         y, z = math.cos(a) * 0.2, math.sin(a) * 0.2
         m.box((0.236, y, z), (0.02, 0.09 + 0.16 * abs(math.sin(a)), 0.09 + 0.16 * abs(math.cos(a))), (0.3, 0.3, 0.32))
-    m.cylinder((0.24, 0, 0), 0.08, 0.03, CHROME, axis="x", segments=10)
+    m.box((0.245, 0, 0), (0.03, 0.12, 0.12), CHROME)
     return m
 
 
@@ -267,12 +267,12 @@ def palm(seed):
     x = z = 0.0
     y = 0.0
     lean = rnd.uniform(0.05, 0.12)
-    for i in range(7):
-        seg = 1.2
-        m.cylinder((x, y + seg / 2, z), 0.22 - i * 0.015, seg, shade(trunk, 1.0 - (i % 2) * 0.12), axis="y", segments=8,
-                   radius2=0.2 - i * 0.015)
+    for i in range(5):
+        seg = 1.68
+        m.cylinder((x, y + seg / 2, z), 0.22 - i * 0.02, seg, shade(trunk, 1.0 - (i % 2) * 0.12), axis="y", segments=6,
+                   radius2=0.2 - i * 0.02)
         y += seg
-        x -= lean * (1 + i * 0.4)
+        x -= lean * 1.4 * (1 + i * 0.55)
     top = (x, y, z)
     leaf = (0.18, 0.55, 0.2)
     for k in range(8):
@@ -284,7 +284,7 @@ def palm(seed):
         side = (-dz * 0.45, 0, dx * 0.45)
         m.quad(top, (mid[0] + side[0], mid[1], mid[2] + side[2]), tip, (mid[0] - side[0], mid[1], mid[2] - side[2]),
                shade(leaf, 0.85 + 0.3 * rnd.random()))
-    m.cylinder((top[0], top[1] - 0.1, top[2]), 0.35, 0.4, (0.4, 0.3, 0.15), axis="y", segments=8)
+    m.cylinder((top[0], top[1] - 0.1, top[2]), 0.35, 0.4, (0.4, 0.3, 0.15), axis="y", segments=6)
     return m
 
 

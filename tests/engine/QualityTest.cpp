@@ -72,6 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(QualityTest, TheShippedLevelsGoFromNothingSwitchedOnToEverything) {
+    // The first run draws shadows without anti-aliasing, which software drawing cannot keep up with; the levels
+    // above add it.
     engine::EngineOptions options;
     options.assetsDir = VELORA_SOURCE_DIR "/assets";
     engine::Engine engine(options);
@@ -83,7 +85,10 @@ TEST(QualityTest, TheShippedLevelsGoFromNothingSwitchedOnToEverything) {
     EXPECT_LE(q.Current().antiAliasing, 1);
     q.SetLevel(start);  // the level a first run draws with
     EXPECT_TRUE(q.Current().shadows);
-    EXPECT_GE(q.Current().antiAliasing, 2);
+    EXPECT_LE(q.Current().antiAliasing, 1);
+    q.SetLevel(int(q.Names().size()) - 1);
+    EXPECT_TRUE(q.Current().shadows);
+    EXPECT_GE(q.Current().antiAliasing, 4);
 }
 
 }  // namespace
