@@ -138,12 +138,34 @@ void Assets::LoadProject() {
         }
     }
     if (doc.contains("quality")) {
-        if (!doc["quality"].is_array() || doc["quality"].empty()) fail("/quality", "a non-empty array of quality level names");
+        if (!doc["quality"].is_array() || doc["quality"].empty()) fail("/quality", "a non-empty array of quality levels");
         project.quality.clear();
         for (size_t i = 0; i < doc["quality"].size(); ++i) {
+            // A level is its name, or {"name", "shadows", "antiAliasing"}; what it leaves out is on.
             const auto& q = doc["quality"][i];
-            if (!q.is_string()) fail("/quality/" + std::to_string(i), "a quality level name");
-            project.quality.push_back(q.get<std::string>());
+            const std::string where = "/quality/" + std::to_string(i);
+            QualitySettings settings;
+            if (q.is_string()) {
+                project.quality.push_back(q.get<std::string>());
+            } else if (q.is_object()) {
+                for (auto& [key, value] : q.items())
+                    if (key != "name" && key != "shadows" && key != "antiAliasing") fail(where + "/" + key, "name, shadows or antiAliasing");
+                if (!q.contains("name") || !q["name"].is_string()) fail(where + "/name", "a quality level name");
+                project.quality.push_back(q["name"].get<std::string>());
+                if (q.contains("shadows")) {
+                    if (!q["shadows"].is_boolean()) fail(where + "/shadows", "true or false");
+                    settings.shadows = q["shadows"].get<bool>();
+                }
+                if (q.contains("antiAliasing")) {
+                    const auto samples = JsonNumber<int>(q["antiAliasing"]);
+                    if (!samples || (*samples != 0 && *samples != 1 && *samples != 2 && *samples != 4 && *samples != 8))
+                        fail(where + "/antiAliasing", "samples per pixel: 0, 1, 2, 4 or 8");
+                    settings.antiAliasing = *samples;
+                }
+            } else {
+                fail(where, "a quality level name or an object with its name");
+            }
+            project.qualitySettings.push_back(settings);
         }
         project.defaultQuality = int(project.quality.size()) - 1;
     }

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/Screen.h"
+
 namespace engine {
 
 class SceneObject;
@@ -30,6 +32,7 @@ struct ProjectSettings {
     std::vector<std::string> scenes;              // build order; index 0 is the launch scene
     std::map<std::string, int> layers;            // layer name -> id
     std::vector<std::string> quality{"Low", "Medium", "High"};
+    std::vector<QualitySettings> qualitySettings;  // one per entry of quality
     int defaultQuality = 2;
 };
 

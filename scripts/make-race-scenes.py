@@ -22,9 +22,14 @@ from sceneui import DARK, WHITE, button, car_list, image, rect, slider, stretch,
 # The garage's car order (assets/Cars/CarList.json).
 CARS = car_list()
 
+# Per level: the road set, the sky (horizon and top), the fog the distance turns into and where, the sun.
 LEVELS = {
-    "Level1": {"road": "Roads/City0", "sky": [0.45, 0.62, 0.82, 1], "light": [1.0, 0.97, 0.9, 1]},
-    "Level2": {"road": "Roads/Coast0", "sky": [0.95, 0.66, 0.42, 1], "light": [1.0, 0.86, 0.7, 1]},
+    "Level1": {"road": "Roads/City0", "sky": [0.45, 0.62, 0.82, 1], "light": [1.0, 0.97, 0.9, 1],
+               "sun": [50, -30, 0], "skyTop": [0.16, 0.36, 0.72, 1], "skyHorizon": [0.74, 0.83, 0.92, 1],
+               "fog": [0.70, 0.76, 0.84, 1], "fogStart": 110, "fogEnd": 520},
+    "Level2": {"road": "Roads/Coast0", "sky": [0.95, 0.66, 0.42, 1], "light": [1.0, 0.86, 0.7, 1],
+               "sun": [32, -55, 0], "skyTop": [0.30, 0.32, 0.62, 1], "skyHorizon": [1.0, 0.72, 0.46, 1],
+               "fog": [0.95, 0.72, 0.55, 1], "fogStart": 140, "fogEnd": 560},
 }
 
 # InputSystem.controllType: 0 Mobile (the on-screen steering), 1 Keyboard (the axis "Horizontal", which the
@@ -158,8 +163,13 @@ def canvas():
 
 def scene(name, level):
     return {"objects": [
-        {"name": "Directional Light", "rotation": [50, -30, 0],
-         "components": [{"type": "engine.Light", "fields": {"color": level["light"], "intensity": 1.0}}]},
+        {"name": "Directional Light", "rotation": level["sun"],
+         "components": [{"type": "engine.Light", "fields": {"color": level["light"], "intensity": 1.0,
+                                                            "shadows": True, "shadowDistance": 90,
+                                                            "shadowStrength": 0.6}}]},
+        {"name": "Atmosphere", "components": [{"type": "engine.Atmosphere", "fields": {
+            "skyTopColor": level["skyTop"], "skyHorizonColor": level["skyHorizon"], "fogColor": level["fog"],
+            "fogStart": level["fogStart"], "fogEnd": level["fogEnd"]}}]},
         {"name": "RoadManager", "components": [{"type": "RoadManager"}]},
         {"template": level["road"], "position": [0, 0, 0]},
         {"name": "SpawnPoint", "position": [1.75, 0.3, 2],

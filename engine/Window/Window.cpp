@@ -14,6 +14,7 @@
 #include "engine/Input.h"
 #include "engine/Screen.h"
 #include "engine/Render/DrawList.h"
+#include "engine/Render/MeshNames.h"
 #include "engine/Window/GlRenderer.h"
 #include "engine/Window/TextRenderer.h"
 
@@ -208,7 +209,7 @@ std::unique_ptr<Window> Window::Open(Engine& engine, const WindowOptions& option
     if (impl->options.fonts.empty()) impl->options.fonts = DefaultFonts(engine.Options().assetsDir);
     auto text = std::make_unique<TextRenderer>(impl->options.fonts);
     impl->CreateContext();
-    impl->renderer = std::make_unique<GlRenderer>(std::move(text));
+    impl->renderer = std::make_unique<GlRenderer>(std::move(text), engine.Options().assetsDir);
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(impl->window, &w, &h);
     impl->renderer->EnsureFrame(w, h);
@@ -321,5 +322,15 @@ const RenderStats& Window::Stats() const { return m->renderer->Stats(); }
 const DrawList& Window::LastDrawList() const { return m->list; }
 
 std::string Window::RendererName() const { return m->renderer->Name(); }
+
+void Window::PreloadModels() {
+    std::vector<std::string> names;
+    std::error_code ec;
+    const std::filesystem::path dir = m->engine.Options().assetsDir / "Models";
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+        if (entry.path().extension() == ".glb") names.push_back(std::string(kModelPrefix) + entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    m->renderer->PreloadModels(names);
+}
 
 }  // namespace engine

@@ -253,9 +253,11 @@ TEST_F(WindowTest, RaceScreenshotShowsTheRoadTheCarsAndTheHud) {
         return hi > 120 && hi - lo > 80;
     };
     EXPECT_GT(image.Count(440, 220, 840, 420, carPaint), 1500) << "car bodies ahead";
-    // The sky above the road.
+    // The sky above the road, between the City's buildings, which hide it at the sides.
     auto sky = [](Rgb c) { return c.b > 180 && c.b > c.r + 40; };
-    EXPECT_GT(image.Count(0, 120, 1280, 200, sky), 100000);
+    EXPECT_GT(image.Count(540, 100, 740, 200, sky), 5000) << "the sky over the road";
+    EXPECT_LT(image.Count(0, 100, 250, 300, sky), 2000) << "buildings at the left";
+    EXPECT_LT(image.Count(1030, 150, 1280, 300, sky), 2000) << "buildings at the right";
     // The HUD: the distance in white at the top centre, the boost bar at the bottom left, the boost button at the
     // bottom right and the pause button at the top right.
     auto white = [](Rgb c) { return c.r > 235 && c.g > 235 && c.b > 235; };
