@@ -286,9 +286,19 @@ TEST_F(WindowTest, BoostScreenshotShowsSpeedLinesTheSpeedometerAndTheCoins) {
     const Image before = shoot("before.png", "1.4"), boost = shoot("boost.png", "2.2");
     ASSERT_EQ(boost.width, 1280);
     ASSERT_EQ(before.width, 1280);
-    // The speed lines themselves are checked in the draw list (their amount while boosting); over the level's
-    // scenery and sky gradient they have no colour of their own that a pixel count could tell apart.
-    EXPECT_EQ(before.height, boost.height);
+    // Streaks: thin lines a little lighter than what they cross. On both sides of the road (clear of the HUD), count
+    // the pixels lighter than those three rows above and below them; facades and pavements have few such ridges.
+    auto ridges = [](const Image& image, int x0, int y0, int x1, int y1) {
+        auto sum = [&](int x, int y) { const Rgb c = image.At(x, y); return c.r + c.g + c.b; };
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += sum(x, y) - sum(x, y - 3) > 36 && sum(x, y) - sum(x, y + 3) > 36 ? 1 : 0;
+        return n;
+    };
+    auto sides = [&](const Image& image) { return ridges(image, 0, 140, 440, 600) + ridges(image, 840, 140, 1280, 600); };
+    EXPECT_LT(sides(before), 400);
+    EXPECT_GT(sides(boost), 2000) << "speed lines streaking out over the scenery";
     auto white = [](Rgb c) { return c.r > 235 && c.g > 235 && c.b > 235; };
     EXPECT_GT(boost.Count(560, 610, 720, 710, white), 500) << "the speedometer's figures";
     auto gold = [](Rgb c) { return c.r > 200 && c.g > 170 && c.b < 120; };
