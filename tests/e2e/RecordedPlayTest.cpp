@@ -1,8 +1,8 @@
 // Records of what the game did, made with an earlier build (tests/fixtures/replays): the autopilot's summary
 // lines of whole races, the traces of autopilot races (every coin, record and time scale change on its frame), of
-// a scripted race with a pause, a crash and two retries, and of the launch chain, and screenshots — among them one
-// of a race after the car was wrecked 67,000 units in. How the engine finds objects, keeps its update lists, parks
-// what is far behind and queues events may change; none of these may.
+// a scripted race with a pause, a crash and two retries, and of the launch chain, and screenshots — among them
+// races after the car was wrecked 31,000 (difficulty 2) and 67,000 (difficulty 1) units in. How the engine finds
+// objects, keeps its update lists, parks what is far behind and queues events may change; none of these may.
 //
 // The finish's ad log line names one of two ads at random (the race's generator is seeded from the system), so
 // traces are compared with that one text left out.
@@ -186,6 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenshotCase{"Level1-8s.png", {"--scene", "Level1", "--at", "8"}},
         ScreenshotCase{"scripted-Level1-difficulty1-22s.png",
                        {"--scene", "Level1", "--pref-int", "Difficulty=1", "--script", "{script}", "--at", "22"}},
+        ScreenshotCase{"autopilot-Level1-difficulty2-559s.png",
+                       {"--scene", "Level1", "--autopilot", "--pref-int", "Difficulty=2", "--at", "559"}},
         ScreenshotCase{"autopilot-Level1-difficulty1-1378s.png",
                        {"--scene", "Level1", "--autopilot", "--pref-int", "Difficulty=1", "--at", "1378.5"}}),
     [](const auto& info) {

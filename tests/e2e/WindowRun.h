@@ -48,13 +48,14 @@ inline Image ReadPng(const fs::path& file) {
 inline bool HaveXvfb() { return std::system("command -v xvfb-run > /dev/null 2>&1") == 0; }
 
 // The game under a virtual display of the default screen size, over the given assets folder.
-inline RunResult RunWindowed(const std::vector<std::string>& args, const TempDir& dir, const fs::path& assets) {
+inline RunResult RunWindowed(const std::vector<std::string>& args, const TempDir& dir, const fs::path& assets,
+                             std::vector<std::string> environment = {}) {
     // Free server numbers are searched from one of this process's own, so runs side by side do not race for one.
     static int next = 0;
     const std::string from = std::to_string(100 + (::getpid() * 7 + next++ * 13) % 5000);
     std::vector<std::string> all{"-a", "-n", from, "-s", "-screen 0 1280x720x24", VELORA_BINARY, "--data-dir", (dir / "data").string()};
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<std::string> environment{"VELORA_ASSETS=" + assets.string()};
+    environment.push_back("VELORA_ASSETS=" + assets.string());
 #if defined(__SANITIZE_ADDRESS__)
     // Mesa's driver keeps state for the life of the process and is unloaded before the leak check, so its reports
     // have no module a suppression could name (tests/sanitizers/README.md): the windowed game runs without it.
