@@ -85,10 +85,11 @@ void RaceAutopilot::RefreshPickups() {
     m_healthPickups.clear();
     m_trucks.clear();
     m_cars.clear();
-    for (N2Trigger* p : m_engine.FindObjectsOfType<N2Trigger>()) keep(m_boostPickups, p->GetSceneObject());
-    for (HealthTrigger* p : m_engine.FindObjectsOfType<HealthTrigger>()) keep(m_healthPickups, p->GetSceneObject());
-    for (engine::SceneObject* t : m_engine.FindAllWithTag("Truck")) keep(m_trucks, *t);
-    for (engine::SceneObject* c : m_engine.FindAllWithTag("Car")) keep(m_cars, *c);
+    // The engine's type and tag indexes, unsorted: what the lists are used for does not depend on their order.
+    m_engine.ForEachObjectOfType<N2Trigger>([&](N2Trigger& p) { keep(m_boostPickups, p.GetSceneObject()); });
+    m_engine.ForEachObjectOfType<HealthTrigger>([&](HealthTrigger& p) { keep(m_healthPickups, p.GetSceneObject()); });
+    m_engine.ForEachObjectWithTag("Truck", [&](engine::SceneObject& t) { keep(m_trucks, t); });
+    m_engine.ForEachObjectWithTag("Car", [&](engine::SceneObject& c) { keep(m_cars, c); });
 }
 
 bool RaceAutopilot::ClearOfTraffic(float fromX, float toX, const glm::vec3& car, bool cars) const {

@@ -1,7 +1,10 @@
-// Physics cost per fixed step (0.02 s): the same road, car and traffic stepped by a bare Bullet world (the floor)
-// and through the engine's components (BulletPhysics with Rigidbody, BoxCollider and WheelCollider, the traffic
-// pushed from Update like the game's traffic cars). "engine/bare" of the same N is the engine's overhead; the goal
-// is at most 1.3. The endless-road benchmark drives the same car on a road of pieces built up to a distance, with
+// Physics cost per fixed step (0.02 s): the same road, car and traffic stepped by a bare Bullet world and through
+// the engine's components (BulletPhysics with Rigidbody, BoxCollider and WheelCollider, the traffic pushed from
+// Update like the game's traffic cars), one step of each in turn in one run, both timed on the thread's CPU clock.
+// BM_PhysicsEngineAndBareBullet/N reports engine_us (the engine's physics step alone), bare_us and their ratio,
+// engine_per_bare, the engine's overhead over Bullet (goal at most 1.15); carZ shows both drove the same. The bare
+// world steps the way the engine does (the vehicle updated before the step, its wheels cast with the engine's box
+// ray test). The endless-road benchmark drives the same car on a road of pieces built up to a distance, with
 // everything behind it left there, so its step cost after 1,000 and 20,000 units shows whether the cost stays flat.
 #include <benchmark/benchmark.h>
 
@@ -14,9 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "AutopilotRace.h"  // the thread CPU clock and the timed physics world
 #include "engine/Engine.h"
 #include "engine/Physics/BulletPhysics.h"
 #include "engine/Physics/Collider.h"
+#include "engine/Physics/PhysicsRays.h"  // the engine's wheel rays, for the bare world too
 #include "engine/Physics/Rigidbody.h"
 #include "engine/Physics/WheelCollider.h"
 #include "engine/SceneObject.h"
@@ -54,7 +59,7 @@ struct BareWorld {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btCollisionObject>> objects;
-    std::unique_ptr<btDefaultVehicleRaycaster> raycaster;
+    std::unique_ptr<btVehicleRaycaster> raycaster;
     std::unique_ptr<btRaycastVehicle> vehicle;
     std::vector<btRigidBody*> traffic;
 
@@ -89,7 +94,7 @@ struct BareWorld {
         car->setCcdSweptSphereRadius(0.2f);
         world.addRigidBody(car.get());
         btRaycastVehicle::btVehicleTuning tuning;
-        raycaster = std::make_unique<btDefaultVehicleRaycaster>(&world);
+        raycaster = std::make_unique<engine::WheelRaycaster>(broadphase, car.get());
         vehicle = std::make_unique<btRaycastVehicle>(tuning, car.get(), raycaster.get());
         vehicle->setCoordinateSystem(0, 1, 2);
         for (const glm::vec3& top : kWheelTops) {
@@ -103,7 +108,6 @@ struct BareWorld {
             w.m_maxSuspensionTravelCm = kSuspension * 100;
             w.m_maxSuspensionForce = kCarMass * 1000;
         }
-        world.addAction(vehicle.get());
         shapes.push_back(std::move(box));
         shapes.push_back(std::move(chassis));
         objects.push_back(std::move(car));
@@ -126,7 +130,6 @@ struct BareWorld {
         shapes.push_back(std::move(trafficBox));
     }
     ~BareWorld() {
-        world.removeAction(vehicle.get());
         for (auto& o : objects) world.removeCollisionObject(o.get());
     }
 
@@ -137,22 +140,11 @@ struct BareWorld {
             b->applyCentralForce(btVector3(0, 0, kTrafficPush));
             b->activate();
         }
+        // The wheels push before the bodies move, as the engine has them.
+        vehicle->updateVehicle(kStep);
         world.stepSimulation(kStep, 0, kStep);
     }
 };
-
-void BM_PhysicsBareBullet(benchmark::State& state) {
-    BareWorld bare(int(state.range(0)));
-    for (int i = 0; i < 50; ++i) bare.Step();
-    for (auto _ : state) bare.Step();
-    state.counters["bodies"] = double(state.range(0) + 1);
-    int contacts = 0;
-    for (int m = 0; m < bare.dispatcher.getNumManifolds(); ++m) contacts += bare.dispatcher.getManifoldByIndexInternal(m)->getNumContacts();
-    state.counters["contacts"] = contacts;
-    state.counters["carZ"] = bare.vehicle->getRigidBody()->getWorldTransform().getOrigin().z();
-}
-// A fixed number of steps: the traffic spreads out as the car passes it, so both sides simulate the same span.
-BENCHMARK(BM_PhysicsBareBullet)->Arg(20)->Arg(80)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 // ---- through the engine ---------------------------------------------------------------------------------------
 
@@ -172,8 +164,11 @@ struct EngineWorld {
 
     EngineWorld() : engine(Options()) {
         engine::TypeRegistry::Instance().Add<BenchPusher>("Bench.Pusher");
-        engine.SetPhysics(std::make_unique<engine::BulletPhysics>(engine));
+        auto physics = std::make_unique<bench::TimedPhysics>(engine);
+        timed = physics.get();
+        engine.SetPhysics(std::move(physics));
     }
+    bench::TimedPhysics* timed = nullptr;
     static engine::EngineOptions Options() {
         engine::EngineOptions options;
         options.assetsDir = std::filesystem::temp_directory_path() / "velora-bench-without-assets";
@@ -213,18 +208,39 @@ struct EngineWorld {
     void Frame() { engine.Frame(0.02); }
 };
 
-void BM_PhysicsThroughEngine(benchmark::State& state) {
+void BM_PhysicsEngineAndBareBullet(benchmark::State& state) {
+    const int traffic = int(state.range(0));
+    BareWorld bare(traffic);
     EngineWorld w;
     w.Physics().SetSleepDistance(0);  // every body simulated, as in the bare world
     for (float z = -kPiece; z < kRoadLength; z += kPiece) w.Box("Road", {0, -0.5f, z + kPiece / 2}, {20, 1, kPiece}, 0);
     w.Car({0, 0, 0});
-    for (int i = 0; i < state.range(0); ++i) w.Traffic(TrafficPlace(i));
-    for (int i = 0; i < 50; ++i) w.Frame();
-    for (auto _ : state) w.Frame();
+    for (int i = 0; i < traffic; ++i) w.Traffic(TrafficPlace(i));
+    for (int i = 0; i < 50; ++i) {
+        bare.Step();
+        w.Frame();
+    }
+    double engineSeconds = 0, bareSeconds = 0;
+    for (auto _ : state) {
+        w.timed->frameSeconds = 0;
+        w.Frame();
+        const double start = bench::ThreadSeconds();
+        bare.Step();
+        const double bareStep = bench::ThreadSeconds() - start;
+        engineSeconds += w.timed->frameSeconds;
+        bareSeconds += bareStep;
+        state.SetIterationTime(w.timed->frameSeconds);
+    }
+    const double steps = double(state.iterations());
+    state.counters["engine_us"] = engineSeconds / steps * 1e6;
+    state.counters["bare_us"] = bareSeconds / steps * 1e6;
+    state.counters["engine_per_bare"] = engineSeconds / bareSeconds;
     state.counters["bodies"] = double(w.Physics().GetStats().bodies);
     state.counters["carZ"] = w.car->GetTransform().Position().z;
+    state.counters["bare_carZ"] = bare.vehicle->getRigidBody()->getWorldTransform().getOrigin().z();
 }
-BENCHMARK(BM_PhysicsThroughEngine)->Arg(20)->Arg(80)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+// A fixed number of steps: the traffic spreads out as the car passes it, so both sides simulate the same span.
+BENCHMARK(BM_PhysicsEngineAndBareBullet)->Arg(20)->Arg(80)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The endless road: pieces of 100 units (a road slab, two rails, a trigger and four traffic cars in the other
 // lanes) up to the distance the car has come plus the stretch it drives while measured; everything behind stays.

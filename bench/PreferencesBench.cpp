@@ -1,4 +1,5 @@
-// Preferences store throughput: durable writes (each one its own committed transaction) and reads.
+// Preferences store throughput: committed writes (each one its own transaction), at the game's durability and at
+// a power-loss one beside it, and reads.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -33,11 +34,12 @@ std::vector<std::string> MakeKeys() {
     return keys;
 }
 
-void BM_PreferencesSetInt(benchmark::State& state) {
-    BenchStore store("set");
+// One SetInt, committed before it returns, as the game writes; the reported time is the wall time per write.
+void SetInts(benchmark::State& state, engine::Preferences::Durability durability, const std::string& name) {
+    BenchStore store(name);
     auto keys = MakeKeys();
     {
-        engine::Preferences prefs(store.dir / "prefs.db");
+        engine::Preferences prefs(store.dir / "prefs.db", durability);
         int i = 0;
         for (auto _ : state) {
             prefs.SetInt(keys[size_t(i) & (kKeys - 1)], i);
@@ -46,8 +48,20 @@ void BM_PreferencesSetInt(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-// Wall-clock time: the cost of a durable write is mostly the file system, not the CPU.
-BENCHMARK(BM_PreferencesSetInt)->MinTime(1.0)->UseRealTime();
+
+// The game's store: WAL with synchronous=NORMAL, a write durable against the process being killed (the operating
+// system holds it) but not against a power loss, which may take the last writes.
+void BM_PreferencesSetIntSurvivesKilledProcess(benchmark::State& state) {
+    SetInts(state, engine::Preferences::Durability::KilledProcess, "set-normal");
+}
+// Beside it, what a write durable against a power loss costs: synchronous=FULL, the journal flushed to the disk at
+// every commit.
+void BM_PreferencesSetIntSurvivesPowerLoss(benchmark::State& state) {
+    SetInts(state, engine::Preferences::Durability::PowerLoss, "set-full");
+}
+// Wall-clock time: the cost of a committed write is mostly the file system, not the CPU.
+BENCHMARK(BM_PreferencesSetIntSurvivesKilledProcess)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_PreferencesSetIntSurvivesPowerLoss)->MinTime(1.0)->UseRealTime();
 
 void BM_PreferencesGetInt(benchmark::State& state) {
     BenchStore store("get");

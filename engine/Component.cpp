@@ -2,11 +2,12 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/ObjectIndex.h"
 #include "engine/TypeInfo.h"
 
 namespace engine {
 
-Component::~Component() = default;
+Component::~Component() { ObjectIndex::RemoveComponent(*this); }
 
 Transform& Component::GetTransform() const { return m_object->GetTransform(); }
 

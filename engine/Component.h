@@ -78,6 +78,8 @@ public:
 private:
     friend class SceneObject;
     friend class Engine;
+    friend class ObjectIndex;
+    friend class UpdateLists;
     SceneObject* m_object = nullptr;
     const TypeInfo* m_type = nullptr;
     unsigned m_hooks = 0;
@@ -90,6 +92,10 @@ private:
     bool m_destroyed = false;   // OnDestroy delivered
     int m_updateSlot = -1;
     int m_fixedSlot = -1;
+    std::uint64_t m_listOrder = 0;  // its place in the update lists (UpdateLists.h)
+    // The type index (ObjectIndex.h): its bucket and its place there.
+    void* m_indexBucket = nullptr;
+    int m_indexSlot = -1;
 };
 
 }  // namespace engine

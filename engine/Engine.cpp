@@ -15,6 +15,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Trace.h"
 #include "engine/TypeInfo.h"
+#include "engine/TypeRegistry.h"
 #include "engine/UI/EventSystem.h"
 #include "engine/UI/UiTypes.h"
 
@@ -126,7 +127,7 @@ void Engine::Frame(double realDelta) {
     DeliverMessages();
     RunStarts();
     RunFixedSteps();
-    RunUpdates();
+    m_updates.RunUpdates();
     m_scheduler.RunCalls();
     m_scheduler.RunRoutines();
     m_scenes->StepAsync();
@@ -134,7 +135,7 @@ void Engine::Frame(double realDelta) {
     ProcessDestroys();
     m_scenes->ProcessPending();
     ProcessDestroys();
-    CompactLists();
+    m_updates.Compact();
 }
 
 namespace {
@@ -159,7 +160,7 @@ void Engine::RunStarts() {
             if (c->m_started || !c->m_live || Doomed(*c)) continue;
             c->m_started = true;
             c->Start();
-            if (c->m_live && !c->m_destroying) AddToLists(*c);
+            if (c->m_live && !c->m_destroying) m_updates.Add(*c);
         }
     }
 }
@@ -167,61 +168,8 @@ void Engine::RunStarts() {
 void Engine::RunFixedSteps() {
     while (m_time.FixedStepDue()) {
         m_time.ConsumeFixedStep();
-        ++m_iterating;
-        size_t count = m_fixed.size();
-        for (size_t i = 0; i < count; ++i)
-            if (Component* c = m_fixed[i]) c->FixedUpdate();
-        --m_iterating;
+        m_updates.RunFixedUpdates();
         if (m_physics) m_physics->Step(m_time.FixedDeltaTime());
-    }
-}
-
-void Engine::RunUpdates() {
-    ++m_iterating;
-    size_t count = m_update.size();
-    for (size_t i = 0; i < count; ++i)
-        if (Component* c = m_update[i]) c->Update();
-    --m_iterating;
-}
-
-void Engine::CompactLists() {
-    if (m_iterating) return;
-    auto compact = [](std::vector<Component*>& list, size_t& holes, int Component::*slot) {
-        if (holes == 0 || holes * 4 < list.size()) return;
-        size_t out = 0;
-        for (size_t i = 0; i < list.size(); ++i)
-            if (Component* c = list[i]) {
-                c->*slot = int(out);
-                list[out++] = c;
-            }
-        list.resize(out);
-        holes = 0;
-    };
-    compact(m_update, m_updateHoles, &Component::m_updateSlot);
-    compact(m_fixed, m_fixedHoles, &Component::m_fixedSlot);
-}
-
-void Engine::AddToLists(Component& c) {
-    if ((c.m_hooks & HookUpdate) && c.m_updateSlot < 0) {
-        c.m_updateSlot = int(m_update.size());
-        m_update.push_back(&c);
-    }
-    if ((c.m_hooks & HookFixedUpdate) && c.m_fixedSlot < 0) {
-        c.m_fixedSlot = int(m_fixed.size());
-        m_fixed.push_back(&c);
-    }
-}
-
-void Engine::RemoveFromLists(Component& c) {
-    if (c.m_updateSlot >= 0) {
-        m_update[size_t(c.m_updateSlot)] = nullptr;
-        c.m_updateSlot = -1;
-        ++m_updateHoles;
-    }
-    if (c.m_fixedSlot >= 0) {
-        m_fixed[size_t(c.m_fixedSlot)] = nullptr;
-        c.m_fixedSlot = -1;
-        ++m_fixedHoles;
     }
 }
 
@@ -240,7 +188,7 @@ void Engine::Enable(Component& c) {
     c.OnEnable();
     if (!c.m_live) return;  // disabled from its own OnEnable
     if (c.m_started) {
-        AddToLists(c);
+        m_updates.Add(c);
     } else if (!c.m_startQueued) {
         c.m_startQueued = true;
         m_pendingStart.emplace_back(&c);
@@ -250,7 +198,7 @@ void Engine::Enable(Component& c) {
 void Engine::Disable(Component& c) {
     if (!c.m_live) return;
     c.m_live = false;
-    RemoveFromLists(c);
+    m_updates.Remove(c);
     c.OnDisable();
 }
 
@@ -322,7 +270,7 @@ void Engine::Destroy(Component* component) {
         return;
     }
     component->m_destroying = true;
-    RemoveFromLists(*component);
+    m_updates.Remove(*component);
     m_destroyComponents.emplace_back(component);
 }
 
@@ -394,6 +342,7 @@ SceneObject* Engine::Attach(std::unique_ptr<SceneObject> object, SceneObject* pa
     } else {
         Scene* scene = m_scenes->ActiveScene() ? m_scenes->ActiveScene() : &m_scenes->Persistent();
         o->m_scene = scene;
+        o->m_order = ObjectIndex::NextOrder();
         scene->m_roots.push_back(std::move(object));
     }
     return o;
@@ -438,18 +387,47 @@ void Engine::DontDestroyOnLoad(SceneObject* object) {
     std::unique_ptr<SceneObject> owned = std::move(*it);
     from->m_roots.erase(it);
     root.m_scene = &to;
+    root.m_order = ObjectIndex::NextOrder();
     to.m_roots.push_back(std::move(owned));
 }
 
 void Engine::ForEachLiveObject(const std::function<void(SceneObject&)>& fn, bool includeInactive) const {
-    std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
-        if (o.m_destroying) return;
-        if (!includeInactive && !o.m_activeSelf) return;
-        fn(o);
-        for (size_t i = 0; i < o.m_children.size(); ++i) walk(*o.m_children[i]);
+    WalkLive(
+        [&](SceneObject& o) {
+            fn(o);
+            return false;
+        },
+        includeInactive);
+}
+
+template <class F>
+void Engine::WalkLive(F&& visit, bool includeInactive) const {
+    // Depth first with a stack of (object, next child); children and roots are gone through by index, so that
+    // objects added on the way are visited too.
+    struct Level {
+        SceneObject* object;
+        size_t next;
     };
-    for (Scene* s : m_scenes->LiveScenes())
-        for (size_t i = 0; i < s->m_roots.size(); ++i) walk(*s->m_roots[i]);
+    std::vector<Level> stack;
+    for (Scene* s : m_scenes->LiveScenes()) {
+        for (size_t r = 0; r < s->m_roots.size(); ++r) {
+            SceneObject* root = s->m_roots[r].get();
+            if (root->m_destroying || (!includeInactive && !root->m_activeSelf)) continue;
+            if (visit(*root)) return;
+            stack.push_back({root, 0});
+            while (!stack.empty()) {
+                Level& top = stack.back();
+                if (top.next >= top.object->m_children.size()) {
+                    stack.pop_back();
+                    continue;
+                }
+                SceneObject* child = top.object->m_children[top.next++].get();
+                if (child->m_destroying || (!includeInactive && !child->m_activeSelf)) continue;
+                if (visit(*child)) return;
+                stack.push_back({child, 0});
+            }
+        }
+    }
 }
 
 SceneObject* Engine::Find(std::string_view nameOrPath) const {
@@ -466,38 +444,41 @@ SceneObject* Engine::Find(std::string_view nameOrPath) const {
             }
         return found;
     }
-    ForEachLiveObject([&](SceneObject& o) {
-        if (!found && o.m_name == nameOrPath) found = &o;
-    });
+    WalkLive(
+        [&](SceneObject& o) {
+            if (o.m_name != nameOrPath) return false;
+            found = &o;
+            return true;
+        },
+        false);
     return found;
 }
 
 SceneObject* Engine::FindWithTag(std::string_view tag) const {
     SceneObject* found = nullptr;
-    ForEachLiveObject([&](SceneObject& o) {
-        if (!found && o.m_tag == tag) found = &o;
-    });
+    if (const ObjectIndex::TagBucket* bucket = ObjectIndex::Tagged(tag))
+        for (SceneObject* o : bucket->items)
+            if (ObjectIndex::Reachable(*o, false, *m_scenes) && (!found || ObjectIndex::TreeOrderLess(*o, *found))) found = o;
     return found;
 }
 
 std::vector<SceneObject*> Engine::FindAllWithTag(std::string_view tag) const {
     std::vector<SceneObject*> out;
-    ForEachLiveObject([&](SceneObject& o) {
-        if (o.m_tag == tag) out.push_back(&o);
-    });
+    ForEachObjectWithTag(tag, [&](SceneObject& o) { out.push_back(&o); });
+    std::sort(out.begin(), out.end(), [](SceneObject* a, SceneObject* b) { return ObjectIndex::TreeOrderLess(*a, *b); });
     return out;
 }
 
 Component* Engine::FindComponent(std::string_view typeName) const {
+    const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
+    const ObjectIndex::TypeBucket* bucket = type ? ObjectIndex::OfType(type->CppType()) : nullptr;
+    if (!bucket) return nullptr;
     Component* found = nullptr;
-    ForEachLiveObject([&](SceneObject& o) {
-        if (found) return;
-        for (auto& c : o.m_components)
-            if (!c->m_destroying && c->m_enabled && c->Type().Name() == typeName) {
-                found = c.get();
-                return;
-            }
-    });
+    for (Component* c : bucket->items) {
+        if (c->m_destroying || !c->m_enabled || c->Type().Name() != typeName) continue;
+        if (!ObjectIndex::Reachable(*c->m_object, false, *m_scenes)) continue;
+        if (!found || ObjectIndex::ComesBefore(*c, *found)) found = c;
+    }
     return found;
 }
 

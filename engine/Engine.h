@@ -11,12 +11,14 @@
 //   6. asynchronous scene loads advance;
 //   7. routines waiting for the end of the frame;
 //   8. deferred destroys, then scene loads and unloads requested during the frame.
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -27,10 +29,12 @@
 #include "engine/Component.h"
 #include "engine/Input.h"
 #include "engine/Object.h"
+#include "engine/ObjectIndex.h"
 #include "engine/SceneObject.h"
 #include "engine/Scheduler.h"
 #include "engine/Screen.h"
 #include "engine/Time.h"
+#include "engine/UpdateLists.h"
 
 namespace engine {
 
@@ -117,7 +121,9 @@ public:
     void Destroy(Component* component);
     void DontDestroyOnLoad(SceneObject* object);
 
-    // Finding live objects. Only active objects are found unless said otherwise.
+    // Finding live objects: active ones (below active parents) in loaded scenes, not being destroyed, unless said
+    // otherwise. Lists and first hits follow the order of a walk over the live scenes (ForEachLiveObject); the
+    // type and tag look-ups go through indexes (ObjectIndex.h), so they cost what the matches cost.
     SceneObject* Find(std::string_view nameOrPath) const;
     SceneObject* FindWithTag(std::string_view tag) const;
     std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const;
@@ -125,8 +131,16 @@ public:
     T* FindObjectOfType(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    // What FindAllWithTag and FindObjectsOfType find, handed to fn in no set order: for callers to whom the order
+    // does not matter, without the sorting.
+    template <class F>
+    void ForEachObjectWithTag(std::string_view tag, F&& fn) const;
+    template <class T, class F>
+    void ForEachObjectOfType(F&& fn, bool includeInactive = false) const;
     // The first enabled component of that registered type on an active object.
     Component* FindComponent(std::string_view typeName) const;
+    // Depth first over the live scenes (as LiveScenes lists them), parents before children; inactive objects and
+    // what is below them only if asked.
     void ForEachLiveObject(const std::function<void(SceneObject&)>& fn, bool includeInactive = false) const;
 
     // Host messages: safe from any thread; delivered at the beginning of the next frame to the active object of
@@ -158,7 +172,9 @@ public:
     void DestroyTreeNow(SceneObject& root);   // callbacks in reverse creation order, then frees the tree
     void DestroyComponentNow(Component& c);
 
-    size_t UpdateCount() const { return m_update.size() - m_updateHoles; }
+    // The components called every frame and every fixed step, and the holds that keep parked trees out of them.
+    UpdateLists& Updates() { return m_updates; }
+    size_t UpdateCount() const { return m_updates.UpdateCount(); }
 
 private:
     struct Message {
@@ -171,14 +187,13 @@ private:
     void Disable(Component& c);
     // The end of a component being destroyed: its routines and calls go, OnDisable and (once, if it woke) OnDestroy.
     void Retire(Component& c);
-    void AddToLists(Component& c);
-    void RemoveFromLists(Component& c);
     void RunStarts();
     void RunFixedSteps();
-    void RunUpdates();
     void ProcessDestroys();
-    void CompactLists();
     static void Collect(SceneObject& root, std::vector<SceneObject*>& out);
+    // The walk of ForEachLiveObject; visit returns true to stop it.
+    template <class F>
+    void WalkLive(F&& visit, bool includeInactive) const;
 
     EngineOptions m_options;
     Time m_time;
@@ -194,10 +209,7 @@ private:
     std::unique_ptr<EventSystem> m_eventSystem;
     std::unique_ptr<HostBridge> m_host;
 
-    std::vector<Component*> m_update;
-    std::vector<Component*> m_fixed;
-    size_t m_updateHoles = 0, m_fixedHoles = 0;
-    int m_iterating = 0;
+    UpdateLists m_updates;
     std::vector<Ref<Component>> m_pendingStart;
     std::vector<Ref<SceneObject>> m_destroyObjects;
     std::vector<Ref<Component>> m_destroyComponents;
@@ -214,23 +226,47 @@ private:
 template <class T>
 T* Engine::FindObjectOfType(bool includeInactive) const {
     T* found = nullptr;
-    ForEachLiveObject(
-        [&](SceneObject& o) {
-            if (!found) found = o.GetComponent<T>();
-        },
-        includeInactive);
+    const Component* first = nullptr;
+    ObjectIndex::ForEachOfType<T>([&](Component& c, T& t) {
+        if (c.IsDestroying() || !ObjectIndex::Reachable(c.GetSceneObject(), includeInactive, *m_scenes)) return;
+        if (!first || ObjectIndex::ComesBefore(c, *first)) {
+            first = &c;
+            found = &t;
+        }
+    });
     return found;
 }
 
 template <class T>
 std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
+    std::vector<std::pair<const Component*, T*>> found;
+    ObjectIndex::ForEachOfType<T>([&](Component& c, T& t) {
+        if (!c.IsDestroying() && ObjectIndex::Reachable(c.GetSceneObject(), includeInactive, *m_scenes)) found.emplace_back(&c, &t);
+    });
+    std::sort(found.begin(), found.end(), [](auto& a, auto& b) { return ObjectIndex::ComesBefore(*a.first, *b.first); });
     std::vector<T*> out;
-    ForEachLiveObject(
-        [&](SceneObject& o) {
-            for (T* t : o.GetComponents<T>()) out.push_back(t);
-        },
-        includeInactive);
+    out.reserve(found.size());
+    for (auto& f : found) out.push_back(f.second);
     return out;
+}
+
+template <class F>
+void Engine::ForEachObjectWithTag(std::string_view tag, F&& fn) const {
+    const ObjectIndex::TagBucket* bucket = ObjectIndex::Tagged(tag);
+    if (!bucket) return;
+    std::vector<SceneObject*> found;
+    for (SceneObject* o : bucket->items)
+        if (ObjectIndex::Reachable(*o, false, *m_scenes)) found.push_back(o);
+    for (SceneObject* o : found) fn(*o);
+}
+
+template <class T, class F>
+void Engine::ForEachObjectOfType(F&& fn, bool includeInactive) const {
+    std::vector<T*> found;
+    ObjectIndex::ForEachOfType<T>([&](Component& c, T& t) {
+        if (!c.IsDestroying() && ObjectIndex::Reachable(c.GetSceneObject(), includeInactive, *m_scenes)) found.push_back(&t);
+    });
+    for (T* t : found) fn(*t);
 }
 
 }  // namespace engine

@@ -40,7 +40,7 @@ OpenStatus Classify(int rc) {
 
 // Reads the store's schema and health without writing to the file, so a store judged bad can be moved aside
 // exactly as it was found. Only then is the connection switched to its working setup.
-OpenResult TryOpen(const std::string& path) {
+OpenResult TryOpen(const std::string& path, Preferences::Durability durability) {
     OpenResult result;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
@@ -100,8 +100,10 @@ OpenResult TryOpen(const std::string& path) {
     // WAL with synchronous=NORMAL: a commit is complete once its frames are written to the journal file, without
     // waiting for the disk. That survives the process being killed at any point, because the operating system
     // still holds the written data; it is not a guarantee against power loss, which may lose the last commits
-    // (but never corrupts the store).
-    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", kCreateTable}) {
+    // (but never corrupts the store). FULL flushes the journal at every commit, which a power loss keeps too.
+    const char* synchronous =
+        durability == Preferences::Durability::PowerLoss ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
+    for (const char* sql : {"PRAGMA journal_mode=WAL", synchronous, kCreateTable}) {
         rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return fail(Classify(rc), sqlite3_errmsg(db));
     }
@@ -231,10 +233,11 @@ struct Preferences::Impl {
     }
 };
 
-Preferences::Preferences(fs::path file) : m_file(std::move(file)), m_impl(std::make_unique<Impl>()) {
+Preferences::Preferences(fs::path file, Durability durability)
+    : m_file(std::move(file)), m_impl(std::make_unique<Impl>()) {
     const std::string name = m_file.string();
     auto useMemory = [&] {
-        OpenResult memory = TryOpen(":memory:");
+        OpenResult memory = TryOpen(":memory:", durability);
         m_impl->db = memory.db;
         std::string error;
         if (!m_impl->db || !m_impl->Prepare(error)) {
@@ -254,7 +257,7 @@ Preferences::Preferences(fs::path file) : m_file(std::move(file)), m_impl(std::m
     }
     bool existed = fs::exists(m_file, ec);
 
-    OpenResult opened = TryOpen(name);
+    OpenResult opened = TryOpen(name, durability);
     if (opened.status == OpenStatus::Corrupt) {
         std::string error;
         fs::path moved = MoveAside(m_file, error);
@@ -265,7 +268,7 @@ Preferences::Preferences(fs::path file) : m_file(std::move(file)), m_impl(std::m
             useMemory();
             return;
         }
-        OpenResult fresh = TryOpen(name);
+        OpenResult fresh = TryOpen(name, durability);
         if (fresh.status != OpenStatus::Ok) {
             Log::Error("Preferences store {} is corrupt ({}); moved it to {} but could not create a new one ({}); "
                        "keeping preferences in memory for this session",

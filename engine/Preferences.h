@@ -4,7 +4,9 @@
 // Every Set/Delete/DeleteAll is committed before it returns, through SQLite's write-ahead journal (WAL) with
 // synchronous=NORMAL: the commit is written to the journal file without waiting for the disk. So a write that
 // returned survives the process being killed at any moment (the operating system still holds it), but not a power
-// loss or an operating-system crash, which may lose the last writes (never the store itself). A file that is not a usable store is moved aside with one error line and the game carries
+// loss or an operating-system crash, which may lose the last writes (never the store itself). A store opened with
+// Durability::PowerLoss flushes every commit (synchronous=FULL) and keeps them through a power loss too, at the
+// cost of a disk flush per write. A file that is not a usable store is moved aside with one error line and the game carries
 // on with an empty store; if no file can be created at all, the preferences live in memory for the session.
 // Used from the main thread only.
 #include <filesystem>
@@ -32,8 +34,11 @@ public:
         std::optional<Value> value;
     };
 
+    // What an acknowledged write survives.
+    enum class Durability { KilledProcess, PowerLoss };
+
     // Opens or creates the store, creating missing parent directories. Never throws for a bad or unwritable file.
-    explicit Preferences(std::filesystem::path file);
+    explicit Preferences(std::filesystem::path file, Durability durability = Durability::KilledProcess);
     ~Preferences();
     Preferences(const Preferences&) = delete;
     Preferences& operator=(const Preferences&) = delete;

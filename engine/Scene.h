@@ -5,6 +5,7 @@
 //
 // Loading is the scene manager's (SceneManager.h) and reading the files the object-file reader's
 // (ObjectFileReader.h); both are included here.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 
 namespace engine {
 
+class SceneManager;
 class SceneObject;
 
 class Scene {
@@ -27,9 +29,12 @@ private:
     friend class SceneManager;
     friend class SceneObject;
     friend class Engine;
+    friend class ObjectIndex;
     std::string m_name;
     int m_buildIndex = -1;
     bool m_live = false;
+    const SceneManager* m_manager = nullptr;  // whose scene it is: finding goes by one engine's scenes
+    std::uint64_t m_order = 0;  // the order of LiveScenes (ObjectIndex.h)
     std::vector<std::unique_ptr<SceneObject>> m_roots;
 };
 

@@ -1,11 +1,13 @@
 #include "engine/SceneManager.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/ObjectFileReader.h"
+#include "engine/ObjectIndex.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Trace.h"
@@ -51,9 +53,13 @@ SceneManager::SceneManager(Engine& engine) : m_engine(engine) {
     m_persistent = std::make_unique<Scene>();
     m_persistent->m_name = "DontDestroyOnLoad";
     m_persistent->m_live = true;
+    m_persistent->m_manager = this;
+    m_persistent->m_order = UINT64_MAX;  // always the last of the live scenes
     auto untitled = std::make_unique<Scene>();
     untitled->m_name = "Untitled";
     untitled->m_live = true;
+    untitled->m_manager = this;
+    untitled->m_order = ObjectIndex::NextOrder();
     m_active = untitled.get();
     m_scenes.push_back(std::move(untitled));
 }
@@ -135,9 +141,14 @@ bool SceneManager::Perform(const std::string& name, int index, LoadMode mode,
     auto scene = std::make_unique<Scene>();
     scene->m_name = name;
     scene->m_buildIndex = index;
+    scene->m_order = ObjectIndex::NextOrder();
+    scene->m_manager = this;
     Scene* s = scene.get();
     m_scenes.push_back(std::move(scene));
-    for (auto& r : roots) r->m_scene = s;
+    for (auto& r : roots) {
+        r->m_scene = s;
+        r->m_order = ObjectIndex::NextOrder();
+    }
     s->m_roots = std::move(roots);
     if (mode == LoadMode::Single || !m_active || makeActive) m_active = s;
     s->m_live = true;

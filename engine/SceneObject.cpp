@@ -12,9 +12,19 @@
 
 namespace engine {
 
-SceneObject::SceneObject(std::string name) : m_name(std::move(name)), m_transform(*this) {}
+SceneObject::SceneObject(std::string name) : m_name(std::move(name)), m_transform(*this) {
+    m_order = ObjectIndex::NextOrder();
+    ObjectIndex::AddObject(*this);
+}
 
-SceneObject::~SceneObject() = default;
+SceneObject::~SceneObject() {
+    // Components first (their own destructors may still look at the object), then the object leaves its tag.
+    m_components.clear();
+    m_children.clear();
+    ObjectIndex::RemoveObject(*this);
+}
+
+void SceneObject::SetTag(std::string tag) { ObjectIndex::Retag(*this, std::move(tag)); }
 
 std::string ObjectPath(const SceneObject* o) {
     std::string path;
@@ -107,6 +117,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
         Log::Error("Cannot reparent '{0}': it is not held by a scene or a parent", m_name);
         return;
     }
+    m_order = ObjectIndex::NextOrder();  // last among its new siblings
     if (parent) {
         m_parent = parent;
         m_scene = nullptr;
@@ -129,6 +140,8 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
     // Moving between live and non-live holders, or under an inactive parent, changes what runs.
     bool nowActive = ActiveInHierarchy();
     bool nowLive = IsLive();
+    // Under a held tree, or out of one: its components leave or rejoin the update lists.
+    if (nowLive || wasLive) Engine::Get().Updates().Moved(*this);
     if (nowLive && !wasLive) {
         if (nowActive) Engine::Get().ActivateTree(*this);
     } else if (nowLive && wasLive && wasActive != nowActive) {
@@ -140,6 +153,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
 }
 
 void SceneObject::AdoptChild(std::unique_ptr<SceneObject> child) {
+    child->m_order = ObjectIndex::NextOrder();
     child->m_parent = this;
     child->m_scene = nullptr;
     m_children.push_back(std::move(child));
@@ -159,6 +173,7 @@ Component* SceneObject::AddComponent(std::unique_ptr<Component> component, const
     c->m_object = this;
     c->m_type = &type;
     c->m_hooks = type.Hooks();
+    ObjectIndex::AddComponent(*c);
     m_components.push_back(std::move(component));
     if (IsLive() && ActiveInHierarchy()) Engine::Get().OnComponentAdded(*c);
     return c;

@@ -1,5 +1,6 @@
 #pragma once
 // A named object in a scene: tag, layer, active flag, transform, components and children.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/Object.h"
+#include "engine/ObjectIndex.h"
 #include "engine/Transform.h"
 
 namespace engine {
@@ -25,7 +27,7 @@ public:
     const std::string& Name() const { return m_name; }
     void SetName(std::string name) { m_name = std::move(name); }
     const std::string& Tag() const { return m_tag; }
-    void SetTag(std::string tag) { m_tag = std::move(tag); }
+    void SetTag(std::string tag);
     bool CompareTag(std::string_view tag) const { return m_tag == tag; }
     int Layer() const { return m_layer; }
     void SetLayer(int layer) { m_layer = layer; }
@@ -101,6 +103,8 @@ private:
     friend class Engine;
     friend class Scene;
     friend class SceneManager;
+    friend class ObjectIndex;
+    friend class UpdateLists;
     static bool IsRemoved(const Component& c);
     void ForEachInTree(const std::function<void(SceneObject&)>& fn);
 
@@ -114,6 +118,13 @@ private:
     Scene* m_scene = nullptr;
     std::vector<std::unique_ptr<SceneObject>> m_children;
     std::vector<std::unique_ptr<Component>> m_components;
+    // The object indexes (ObjectIndex.h): the sibling stamp, and the place in the bucket of its tag.
+    std::uint64_t m_order = 0;
+    ObjectIndex::TagBucket* m_tagBucket = nullptr;
+    int m_tagSlot = -1;
+    // Holds on the update lists (UpdateLists.h).
+    int m_holds = 0;
+    bool m_holdRoot = false;
 };
 
 // Names from the root down, joined by "/".

@@ -81,6 +81,7 @@ void Transform::SetRotation(const glm::quat& world) {
 void Transform::Touch() {
     m_stamp = ++s_stamps;
     StampTree(m_stamp);
+    if (m_watchFlag) *m_watchFlag = true;
 }
 
 void Transform::MarkTreeChanged() { StampTree(++s_stamps); }

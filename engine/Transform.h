@@ -69,6 +69,19 @@ public:
     void Touch();
     // A new tree stamp for this transform and its parents, its own pose unchanged (a child is leaving).
     void MarkTreeChanged();
+    // Watching: whoever mirrors a pose without looking at it every step (the physics world's parked entries)
+    // counts itself in on the Transforms the pose depends on, with a flag of its own; any change to a watched
+    // Transform raises that flag, which the watcher takes down once it has looked. A Transform has one flag at a
+    // time: its watchers are the physics world of the engine its object lives in (another engine's world, in the
+    // same process, has a flag of its own and never takes this one down). The flag must outlive the watching.
+    void Watch(bool& changed) {
+        ++m_watchers;
+        m_watchFlag = &changed;
+    }
+    void Unwatch() {
+        if (m_watchers && --m_watchers == 0) m_watchFlag = nullptr;
+    }
+    bool Watched() const { return m_watchers != 0; }
 
 private:
     static inline std::uint64_t s_stamps = 0;
@@ -79,6 +92,8 @@ private:
     glm::vec3 m_localScale{1.f};
     std::uint64_t m_stamp = 0;
     std::uint64_t m_treeStamp = 0;
+    std::uint32_t m_watchers = 0;
+    bool* m_watchFlag = nullptr;
 };
 
 }  // namespace engine

@@ -17,6 +17,7 @@ void EventPool::Subscribe(int id, const EventHandler& handler) {
         return;
     }
     HandlerList& list = m_handlers[id];
+    if (m_lastId == id) m_lastList = &list;
     for (const Entry& entry : list.entries) {
         if (!entry.removed && entry.handler == handler) {
             engine::Log::Warning("EventPool: handler is already subscribed to event {}", id);
@@ -42,7 +43,10 @@ void EventPool::Unsubscribe(int id, const EventHandler& handler) {
                 m_hasRemoved = true;
             } else {
                 entries.erase(found);
-                if (entries.empty()) m_handlers.erase(it);
+                if (entries.empty()) {
+                    m_handlers.erase(it);
+                    m_lastList = nullptr;
+                }
             }
             return;
         }
@@ -67,9 +71,16 @@ void EventPool::Fire(void* sender, GameEventArgs* e) {
         engine::Log::Error("EventPool: cannot fire a null event");
         return;
     }
-    std::lock_guard lock(m_queueMutex);
-    // Stamped under the lock so that stamps never decrease along the queue.
-    m_queue.push_back(Queued{sender, e, m_frameCounter->load(std::memory_order_acquire)});
+    // Owned by one firing thread at a time, so a plain look and mark do (two threads firing one event at once
+    // is beyond saving).
+    if (e->m_queued.load(std::memory_order_acquire)) {
+        engine::Log::Error("EventPool: {} fired while it is queued already; it is delivered once", e->Name());
+        return;
+    }
+    e->m_queued.store(true, std::memory_order_relaxed);
+    e->m_sender = sender;
+    e->m_frame = m_frameCounter->load(std::memory_order_acquire);
+    m_queue.Push(e);
 }
 
 void EventPool::FireNow(void* sender, GameEventArgs* e) {
@@ -77,7 +88,22 @@ void EventPool::FireNow(void* sender, GameEventArgs* e) {
         engine::Log::Error("EventPool: cannot fire a null event");
         return;
     }
+    if (e->m_queued.load(std::memory_order_acquire)) {
+        engine::Log::Error("EventPool: {} fired at once while it is queued; it is delivered once, from the queue", e->Name());
+        return;
+    }
     Deliver(sender, e);
+}
+
+void EventPool::Leave(GameEventArgs* e) { e->m_queued.store(false, std::memory_order_release); }
+
+void EventPool::ReleaseQueued() {
+    std::vector<GameEventArgs*> queued;
+    m_queue.TakeAll(queued);
+    for (GameEventArgs* e : queued) {
+        Leave(e);
+        ReferencePool::Release(e);
+    }
 }
 
 void EventPool::Update() {
@@ -86,26 +112,17 @@ void EventPool::Update() {
         return;
     }
     const std::uint64_t now = m_frameCounter->load(std::memory_order_acquire);
-    {
-        std::lock_guard lock(m_queueMutex);
-        if (m_queue.empty()) return;
-        auto due = std::partition_point(m_queue.begin(), m_queue.end(),
-                                        [now](const Queued& q) { return q.frame < now; });
-        if (due == m_queue.begin()) return;
-        if (due == m_queue.end()) {
-            m_delivering.swap(m_queue);  // both buffers keep their capacity from frame to frame
-        } else {
-            m_delivering.assign(m_queue.begin(), due);
-            m_queue.erase(m_queue.begin(), due);
-        }
-    }
-
+    m_queue.TakeDue(now, m_delivering);
     m_updating = true;
-    for (const Queued& q : m_delivering) {
-        if (m_stopDelivery)
-            ReferencePool::Release(q.event);
-        else
-            Deliver(q.sender, q.event);
+    for (GameEventArgs* e : m_delivering) {
+        if (m_stopDelivery) {
+            Leave(e);
+            ReferencePool::Release(e);
+            continue;
+        }
+        void* sender = e->m_sender;
+        Leave(e);
+        Deliver(sender, e);
     }
     m_delivering.clear();
     m_updating = false;
@@ -123,11 +140,17 @@ void EventPool::Deliver(void* sender, GameEventArgs* e) {
         }
     }
 
-    auto it = m_handlers.find(e->Id());
-    if (it != m_handlers.end() && it->second.live > 0) {
+    // The list of the last id delivered, kept until a list goes from the map: most events in a row share an id.
+    const int id = e->Id();
+    if (!m_lastList || m_lastId != id) {
+        auto it = m_handlers.find(id);
+        m_lastList = it == m_handlers.end() ? nullptr : &it->second;
+        m_lastId = id;
+    }
+    if (m_lastList && m_lastList->live > 0) {
         // Map nodes stay put while handlers subscribe to other ids, and entries are only appended or marked
         // while m_depth > 0, so the list and the first `count` indices remain valid throughout.
-        HandlerList& list = it->second;
+        HandlerList& list = *m_lastList;
         const std::size_t count = list.entries.size();
         ++m_depth;
         for (std::size_t i = 0; i < count; ++i) {
@@ -149,6 +172,7 @@ void EventPool::Deliver(void* sender, GameEventArgs* e) {
 }
 
 void EventPool::EraseRemoved() {
+    m_lastList = nullptr;
     for (auto it = m_handlers.begin(); it != m_handlers.end();) {
         std::erase_if(it->second.entries, [](const Entry& entry) { return entry.removed; });
         if (it->second.entries.empty())
@@ -162,12 +186,7 @@ void EventPool::EraseRemoved() {
 void EventPool::SetObserver(Observer observer) { m_observer = std::move(observer); }
 
 void EventPool::Shutdown() {
-    std::vector<Queued> pending;
-    {
-        std::lock_guard lock(m_queueMutex);
-        pending.swap(m_queue);
-    }
-    for (const Queued& q : pending) ReferencePool::Release(q.event);
+    ReleaseQueued();
     if (m_updating) m_stopDelivery = true;
 
     if (m_depth > 0) {
@@ -178,13 +197,11 @@ void EventPool::Shutdown() {
         m_hasRemoved = true;
     } else {
         m_handlers.clear();
+        m_lastList = nullptr;
         m_hasRemoved = false;
     }
 }
 
-std::size_t EventPool::QueuedCount() const {
-    std::lock_guard lock(m_queueMutex);
-    return m_queue.size();
-}
+std::size_t EventPool::QueuedCount() const { return m_queue.Count(); }
 
 }  // namespace framework

@@ -2,6 +2,9 @@
 // Event pool: events are fired from any thread into one queue and delivered on the main thread in a later
 // frame, to every handler subscribed to the event's id, in subscription order.
 //
+// The queue (EventQueue.h) takes firing threads without a lock, so that many threads fire at once without
+// waiting for each other or for the main thread delivering.
+//
 //   pool.Subscribe(PrivacyEventArgs::EventId, EventHandler::Bind(this, &PrivacyForm::OnPrivacy));
 //   auto* e = ReferencePool::Acquire<PrivacyEventArgs>();
 //   e->Fill(true);
@@ -11,11 +14,11 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <mutex>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
 
+#include "framework/EventQueue.h"
 #include "framework/GameEventArgs.h"
 
 namespace framework {
@@ -94,21 +97,24 @@ public:
     int Count(int id) const;
 
     // Queues e, stamped with the current frame number, and returns at once; safe from any thread. The pool
-    // owns e from here on and releases it to the reference pool after delivery.
+    // owns e from here on and releases it to the reference pool after delivery. An event already queued is
+    // refused with an error (it is delivered once).
     void Fire(void* sender, GameEventArgs* e);
     // Delivers e at once, then releases it. Main thread only.
     void FireNow(void* sender, GameEventArgs* e);
 
     // Main thread, once per frame: delivers, in firing order, every queued event fired in an earlier frame.
-    // Events fired during this delivery wait for the next frame.
+    // Events fired during this delivery wait for the next frame, and so does everything fired after one that
+    // waits (a thread that read the frame number just before it moved on may fire after a newer event).
     void Update();
 
     // Called once for every event the pool dispatches (subscribed or not), before its handlers.
     void SetObserver(Observer observer);
 
-    // Releases every queued event and drops all subscriptions.
+    // Releases every queued event and drops all subscriptions. Main thread only.
     void Shutdown();
 
+    // Events queued and not yet delivered. Main thread only.
     std::size_t QueuedCount() const;
 
 private:
@@ -120,22 +126,20 @@ private:
         std::vector<Entry> entries;
         int live = 0;
     };
-    struct Queued {
-        void* sender;
-        GameEventArgs* event;
-        std::uint64_t frame;
-    };
-
     void Deliver(void* sender, GameEventArgs* e);
     void EraseRemoved();
+    // The event leaves the pool: it may be fired again once it is acquired again.
+    static void Leave(GameEventArgs* e);
+    void ReleaseQueued();
 
     const std::atomic<std::uint64_t>* m_frameCounter;
     std::unordered_map<int, HandlerList> m_handlers;
     Observer m_observer;
 
-    mutable std::mutex m_queueMutex;
-    std::vector<Queued> m_queue;       // guarded by m_queueMutex; frame stamps never decrease along it
-    std::vector<Queued> m_delivering;  // taken out of the queue by the running Update
+    EventQueue m_queue;
+    int m_lastId = 0;                     // the id of the last event delivered,
+    HandlerList* m_lastList = nullptr;    // and its list (null: look it up)
+    std::vector<GameEventArgs*> m_delivering;  // taken out of the queue by the running Update
 
     int m_depth = 0;            // handler calls in progress (FireNow from a handler nests)
     bool m_hasRemoved = false;  // some entry is marked removed

@@ -5,6 +5,8 @@
 //   class PrivacyEventArgs : public framework::GameEventArgsOf<PrivacyEventArgs> {
 //   public:
 //       static constexpr std::string_view kName = "PrivacyEventArgs";  // Name(); PrivacyEventArgs::EventId is Id()
+#include <atomic>
+#include <cstdint>
 #include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
@@ -16,7 +18,24 @@ namespace framework {
 // A new id on every call, from any thread. Ids start at 1.
 int AllocateEventId();
 
-class GameEventArgs : public IReference {
+// What the event pool (EventPool.h, EventQueue.h) keeps in a queued event: its place in the firing order, who
+// fired it and in which frame. It belongs to the instance, never to a copy of its values.
+class EventQueueEntry {
+public:
+    EventQueueEntry() = default;
+    EventQueueEntry(const EventQueueEntry&) noexcept {}
+    EventQueueEntry& operator=(const EventQueueEntry&) noexcept { return *this; }
+
+private:
+    friend class EventPool;
+    friend class EventQueue;
+    std::uint64_t m_ticket = 0;
+    void* m_sender = nullptr;
+    std::uint64_t m_frame = 0;
+    std::atomic<bool> m_queued{false};
+};
+
+class GameEventArgs : public IReference, public EventQueueEntry {
 public:
     virtual int Id() const = 0;
     // The event class name, e.g. "PrivacyEventArgs".

@@ -1,6 +1,9 @@
 #pragma once
 // Reference pool: recycles small, frequently created objects (event arguments, request payloads) so that
 // the hot paths allocate only while a pool warms up. One pool per concrete type; every call is thread-safe.
+// Each thread keeps released instances of its own and hands them out first (the last released first); threads
+// that release more than they acquire pass batches on to those that acquire more, so that producers on other
+// threads and the main thread consuming their events seldom wait for each other.
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -73,8 +76,9 @@ public:
     }
     static ReferencePoolInfo InfoOf(std::type_index type);
 
-    // Frees every pooled (unused) instance of every type. Instances in use stay valid and may still be
-    // released afterwards; the acquire and release counters keep counting.
+    // Frees every pooled (unused) instance of every type: those kept by the calling thread and shared at once,
+    // those another thread keeps at that thread's next call (or its end). Instances in use stay valid and may
+    // still be released afterwards; the acquire and release counters keep counting.
     static void ClearAll();
 
 private:

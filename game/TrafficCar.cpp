@@ -8,8 +8,8 @@
 void TrafficCar::Start() { car = GetComponent<engine::Rigidbody>(); }
 
 void TrafficCar::Update() {
-    // A body parked far behind the player takes no push, so there is nothing to work out for it.
-    if (!isActive || !car || car->IsParked()) return;
+    // Parked far behind the player, the car's tree is out of the update lists, so this runs only while it drives.
+    if (!isActive || !car) return;
     car->AddForce(car->GetTransform().Forward() * moveSpeed * engine::Engine::Get().GetTime().DeltaTime());
 }
 

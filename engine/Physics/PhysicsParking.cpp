@@ -17,7 +17,6 @@ namespace {
 constexpr float kBodyMargin = 10.f;
 constexpr float kComeBack = 5.f;
 constexpr float kFasterBy = 1.f;
-constexpr size_t kParkedChecksPerStep = 16;
 // Steps between looks at the focus and the fallback while the focus is not what parking measures against.
 constexpr std::uint64_t kLookEvery = 50;
 
@@ -42,8 +41,10 @@ void MoveTo(std::vector<std::unique_ptr<PhysicsActor>>& from, std::vector<std::u
 
 void PhysicsParking::SetFocus(SceneObject* focus) {
     m_focus = focus;
-    // A focus measured against that is no longer the focus is looked past at the next look.
+    // A focus measured against that is no longer the focus is looked past at the next look; a focus given ends a
+    // freeze there too.
     if (m_referenceIsFocus && m_reference.Get() != focus) m_referenceIsFocus = false;
+    m_thawAtLook = true;
 }
 
 bool PhysicsParking::SetAxis(const glm::vec3& axis) {
@@ -71,15 +72,24 @@ void PhysicsParking::UpdateReference(std::uint64_t step, double time) {
         if (SceneObject* focus = Usable(m_focus.Get())) {
             m_reference = focus;
             m_referenceIsFocus = true;
+            m_frozen = false;
+        } else if (m_frozen && !m_thawAtLook) {
+            // Frozen where the focus went: nothing but a focus ends it.
         } else if (!m_reference || m_reference != m_fallback) {
             m_reference = Usable(m_fallback.Get());
             m_referenceIsFocus = false;
+            m_frozen = false;
         }
+        m_thawAtLook = false;
         m_sampleTime = -1;
     }
     SceneObject* ref = m_reference.Get();
     if (!ref || BeingDestroyed(ref) || !ref->ActiveInHierarchy()) {
-        if (ref) m_reference = nullptr;
+        // The focus gone (the player's car wrecked): parking stays as it was where it was last measured, rather
+        // than bringing everything parked back at once.
+        if (ref) m_frozen = true;
+        m_reference = nullptr;
+        m_referenceIsFocus = false;
         return;
     }
     m_referenceAt = Along(ToBt(ref->GetTransform().Position()));
@@ -140,10 +150,25 @@ void PhysicsParking::Park(PhysicsActor& a) {
     m_world.RemoveFromWorld(a);
     a.parked = true;
     MoveTo(m_world.active, m_world.parked, a);
+    // Its pose and those above it are watched: a move brings it back (CheckMoved).
+    for (SceneObject* o = a.object; o; o = o->Parent()) {
+        o->GetTransform().Watch(m_watchedChanged);
+        a.watched.emplace_back(o);
+    }
+    // A parked body's tree gets no per-frame calls either: nothing there can act on the body until it is back.
+    if (a.kind == PhysicsActor::Kind::Body) m_world.engine.Updates().Hold(*a.object);
+}
+
+void PhysicsParking::Unwatch(PhysicsActor& a) {
+    for (auto& o : a.watched)
+        if (o) o->GetTransform().Unwatch();
+    a.watched.clear();
 }
 
 void PhysicsParking::Unpark(PhysicsActor& a) {
     a.parked = false;
+    Unwatch(a);
+    if (a.kind == PhysicsActor::Kind::Body) m_world.engine.Updates().Release(*a.object);
     MoveTo(m_world.parked, m_world.active, a);
     m_world.AddToWorld(a);
     if (a.rigid && !a.kinematic && !a.vehicle) a.rigid->activate();
@@ -153,9 +178,14 @@ void PhysicsParking::Unpark(PhysicsActor& a) {
 void PhysicsParking::UpdateLists() {
     auto& active = m_world.active;
     auto& parked = m_world.parked;
-    if (sleepDistance <= 0.f || !m_reference) {
+    if (sleepDistance <= 0.f || (!m_reference && !m_frozen)) {
         // Nothing to measure against: everything takes part.
+        m_frozen = false;
         while (!parked.empty()) Unpark(*parked.back());
+        return;
+    }
+    if (m_frozen) {
+        CheckMoved();
         return;
     }
     constexpr float kNone = -std::numeric_limits<float>::max();
@@ -207,11 +237,18 @@ void PhysicsParking::UpdateLists() {
                 m_parkedStaticMax = std::max(m_parkedStaticMax, at);
         }
     }
-    // Parked entries whose Transform a component may have moved are looked at a few per step.
-    size_t checks = std::min(parked.size(), kParkedChecksPerStep);
-    for (size_t n = 0; n < checks && !parked.empty(); ++n) {
-        m_parkedCheck = (m_parkedCheck + 1) % parked.size();
-        PhysicsActor& a = *parked[m_parkedCheck];
+    CheckMoved();
+}
+
+void PhysicsParking::CheckMoved() {
+    // Parked entries whose Transform (or one above it) a component has moved come back; they are only looked
+    // through when a watched Transform has changed since the last look.
+    if (!m_watchedChanged) return;
+    m_watchedChanged = false;
+    auto& parked = m_world.parked;
+    for (size_t i = parked.size(); i-- > 0;) {
+        if (i >= parked.size()) continue;
+        PhysicsActor& a = *parked[i];
         if (a.object->GetTransform().WorldChangeStamp() != a.stamp) Unpark(a);
     }
 }

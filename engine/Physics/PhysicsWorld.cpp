@@ -49,6 +49,11 @@ PhysicsWorld::~PhysicsWorld() {
             w->m_index = -1;
         }
     }
+    // What stays parked lets go of its tree and of the Transforms it watches (with this world's flag).
+    for (auto& a : parked) {
+        parking.Forget(*a);
+        if (a->kind == PhysicsActor::Kind::Body) engine.Updates().Release(*a->object);
+    }
     for (auto* list : {&active, &parked})
         for (auto& a : *list) RemoveFromWorld(*a);
     active.clear();
@@ -81,6 +86,10 @@ PhysicsActor* PhysicsWorld::NewActor(PhysicsActor::Kind kind, SceneObject* objec
 
 void PhysicsWorld::DeleteActor(PhysicsActor* a) {
     RemoveFromWorld(*a);
+    if (a->parked) {
+        parking.Forget(*a);
+        if (a->kind == PhysicsActor::Kind::Body) engine.Updates().Release(*a->object);
+    }
     std::erase(m_dirty, a);
     auto& list = a->parked ? parked : active;
     size_t slot = size_t(a->slot);
@@ -155,6 +164,8 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     PhysicsActor* a = NewActor(PhysicsActor::Kind::Body, &rb.GetSceneObject());
     a->body = &rb;
     rb.m_actor = a;
+    // Parked or not on its own, whatever happens to a body above it.
+    engine.Updates().SetHoldRoot(rb.GetSceneObject(), true);
     m_dirty.push_back(a);
     // Colliders and wheels below now belong to this body unless a nearer one holds them.
     std::vector<SceneObject*> stack{&rb.GetSceneObject()};
@@ -195,6 +206,10 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     rb.m_actor = nullptr;
     rb.m_world = nullptr;
     m_registered.erase(&rb);
+    bool another = false;
+    for (auto& c : rb.GetSceneObject().Components())
+        if (auto* other = dynamic_cast<Rigidbody*>(c.get()); other && other != &rb && other->m_world == this) another = true;
+    engine.Updates().SetHoldRoot(rb.GetSceneObject(), another);
 }
 
 void PhysicsWorld::AddWheel(WheelCollider& w) {
@@ -433,14 +448,25 @@ void PhysicsWorld::WriteBack(PhysicsActor& a) {
     const btTransform& pose = a.rigid->getWorldTransform();
     glm::quat r = glm::normalize(ToGlm(pose.getRotation()));
     glm::vec3 p = ToGlm(pose.getOrigin()) - r * a.frameOffset;
-    if (a.object->Parent()) {
-        t.SetRotation(r);
-        t.SetPosition(p);
+    if (const SceneObject* parent = a.object->Parent()) {
+        // What SetRotation and SetPosition work out from the parent's world pose, kept while the parent stays put
+        // (a traffic car under its road piece): the same numbers, without the parent chain's matrices every step.
+        const Transform& pt = parent->GetTransform();
+        const std::uint64_t parentStamp = pt.WorldChangeStamp();
+        if (a.parentOf != parent || parentStamp != a.parentStamp) {
+            a.parentInverse = pt.WorldToLocal();
+            a.parentInverseRotation = glm::inverse(pt.Rotation());
+            a.parentStamp = parentStamp;
+            a.parentOf = parent;
+        }
+        t.SetLocalRotation(a.parentInverseRotation * r);
+        t.SetLocalPosition(glm::vec3(a.parentInverse * glm::vec4(p, 1.f)));
+        a.stamp = std::max(t.ChangeStamp(), parentStamp);
     } else {
         t.SetLocalRotation(r);
         t.SetLocalPosition(p);
+        a.stamp = t.WorldChangeStamp();
     }
-    a.stamp = t.WorldChangeStamp();
 }
 
 void PhysicsWorld::Step(float dt) {

@@ -66,6 +66,11 @@ struct PhysicsActor {
     glm::vec3 frameOffset{0.f};  // from the object's origin to the body's origin (the centre of mass), object axes
     glm::vec3 builtScale{1.f};
     std::uint64_t stamp = 0;  // the Transform change stamp the entry last matched
+    // A body's parent's world pose, inverted, as of the parent's change stamp (PhysicsWorld::WriteBack).
+    const SceneObject* parentOf = nullptr;
+    std::uint64_t parentStamp = 0;
+    glm::mat4 parentInverse{1.f};
+    glm::quat parentInverseRotation{1.f, 0.f, 0.f, 0.f};
 
     // What the body was built with.
     float mass = 0.f, drag = -1.f, angularDrag = -1.f;
@@ -80,6 +85,7 @@ struct PhysicsActor {
     glm::vec3 movePosition{0.f};
     glm::quat moveOrientation{1.f, 0.f, 0.f, 0.f};
     std::vector<std::uint64_t> parkedPairs;  // contact pairs it was in when parked
+    std::vector<Ref<SceneObject>> watched;    // parked: it and the objects above it, whose Transforms it watches
 
     // The collider of a contact or ray hit on the given compound child; a lone box whatever the index.
     Collider* PartAt(int index) const {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -85,6 +86,123 @@ TEST_F(FindTest, ByTypeWithAndWithoutInactiveObjects) {
     EXPECT_EQ(engine.Find("World")->GetComponentInChildren<Recorder>()->Label(), "Lane");
     EXPECT_EQ(engine.Find("World")->GetComponentsInChildren<Recorder>(true).size(), 2u);
     EXPECT_EQ(engine.Find("Lane")->GetComponentInParent<Recorder>()->Label(), "Lane");
+}
+
+// An engine made while another runs (as a test may do) finds only what is in its own scenes, by type and by tag.
+TEST_F(FindTest, AnEngineMadeBesideAnotherFindsOnlyItsOwnObjects) {
+    SceneObject* outer = engine.CreateObject("Outer");
+    outer->AddComponent<Recorder>();
+    outer->SetTag("Car");
+    Recorder* first = engine.FindObjectOfType<Recorder>();
+    ASSERT_NE(first, nullptr);
+    const size_t outerRecorders = engine.FindObjectsOfType<Recorder>().size();
+    {
+        engine::Engine inner(Options());
+        EXPECT_EQ(inner.FindObjectOfType<Recorder>(), nullptr);
+        EXPECT_TRUE(inner.FindObjectsOfType<Recorder>().empty());
+        EXPECT_EQ(inner.FindWithTag("Car"), nullptr);
+        EXPECT_TRUE(inner.FindAllWithTag("Car").empty());
+        SceneObject* own = inner.CreateObject("Own");
+        own->AddComponent<Recorder>();
+        own->SetTag("Car");
+        EXPECT_EQ(inner.FindObjectOfType<Recorder>(), own->GetComponent<Recorder>());
+        EXPECT_EQ(inner.FindObjectsOfType<Recorder>().size(), 1u);
+        EXPECT_EQ(inner.FindWithTag("Car"), own);
+        EXPECT_EQ(engine.FindObjectOfType<Recorder>(), first);
+        EXPECT_EQ(engine.FindObjectsOfType<Recorder>().size(), outerRecorders);
+        EXPECT_EQ(engine.FindAllWithTag("Car"), std::vector<SceneObject*>{outer});
+    }
+}
+
+// What the look-ups answer, worked out by walking the live scenes as they are: the reference the indexes must
+// agree with, in the same order.
+struct Walked {
+    std::vector<Recorder*> recorders, allRecorders;
+    std::vector<engine::Component*> components;
+    std::vector<SceneObject*> tagged;
+    Recorder* firstEnabled = nullptr;
+};
+
+Walked Walk(engine::Engine& engine, const std::string& tag) {
+    Walked w;
+    engine.ForEachLiveObject([&](SceneObject& o) {
+        for (Recorder* r : o.GetComponents<Recorder>()) {
+            w.recorders.push_back(r);
+            if (!w.firstEnabled && r->Enabled()) w.firstEnabled = r;
+        }
+        for (engine::Component* c : o.GetComponents<engine::Component>()) w.components.push_back(c);
+        if (o.CompareTag(tag)) w.tagged.push_back(&o);
+    });
+    engine.ForEachLiveObject([&](SceneObject& o) {
+        for (Recorder* r : o.GetComponents<Recorder>()) w.allRecorders.push_back(r);
+    }, true);
+    return w;
+}
+
+// Objects made, copied, moved between parents and scenes, retagged, switched off and destroyed at random: after
+// every change the indexed look-ups give what a walk gives, in the walk's order.
+TEST_F(FindTest, IndexedLookUpsAgreeWithAWalkWhateverHappensToTheTree) {
+    std::mt19937 random(17);
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    const char* tags[] = {"Untagged", "Car", "Truck"};
+    std::vector<engine::Ref<SceneObject>> objects;
+    engine.ForEachLiveObject([&](SceneObject& o) { objects.emplace_back(&o); }, true);
+    auto any = [&]() -> SceneObject* {
+        std::erase_if(objects, [](auto& r) { return !r; });
+        return objects.empty() ? nullptr : objects[size_t(pick(int(objects.size())))].Get();
+    };
+    for (int step = 0; step < 400; ++step) {
+        SceneObject* o = any();
+        switch (pick(11)) {
+            case 0:
+            case 1: {  // a new object at the top or under another, with a recorder or two
+                SceneObject* made = engine.CreateObject("Made" + std::to_string(step), pick(3) ? o : nullptr);
+                for (int n = pick(3); n > 0; --n) made->AddComponent<Recorder>();
+                objects.emplace_back(made);
+                break;
+            }
+            case 2:
+                if (o) o->SetTag(tags[pick(3)]);
+                break;
+            case 3:
+                if (o) o->SetActive(!o->ActiveSelf());
+                break;
+            case 4:
+                if (o && !o->IsDestroying()) objects.emplace_back(engine.Clone(*o, pick(2) ? any() : nullptr));
+                break;
+            case 5:
+                if (SceneObject* parent = any(); o && parent != o) o->SetParent(pick(4) ? parent : nullptr);
+                break;
+            case 6:
+                if (o && pick(2)) engine.Destroy(o);
+                break;
+            case 7:
+                if (o)
+                    if (auto* r = o->GetComponent<Recorder>()) pick(2) ? r->SetEnabled(!r->Enabled()) : engine.Destroy(r);
+                break;
+            case 8:
+                if (o && pick(3) == 0) engine.DontDestroyOnLoad(o);
+                break;
+            case 9:
+                if (pick(8) == 0) engine.Scenes().LoadSceneNow(pick(2) ? "Main" : "Extra", engine::LoadMode::Additive);
+                break;
+            default:
+                Run(1);  // destroys carried out
+                break;
+        }
+        const std::string tag = tags[pick(3)];
+        const Walked w = Walk(engine, tag);
+        ASSERT_EQ(engine.FindObjectsOfType<Recorder>(), w.recorders) << "step " << step;
+        ASSERT_EQ(engine.FindObjectsOfType<Recorder>(true), w.allRecorders) << "step " << step;
+        ASSERT_EQ(engine.FindObjectsOfType<engine::Component>(), w.components) << "step " << step;
+        ASSERT_EQ(engine.FindObjectOfType<Recorder>(), w.recorders.empty() ? nullptr : w.recorders.front()) << "step " << step;
+        ASSERT_EQ(engine.FindAllWithTag(tag), w.tagged) << "step " << step << " tag " << tag;
+        ASSERT_EQ(engine.FindWithTag(tag), w.tagged.empty() ? nullptr : w.tagged.front()) << "step " << step;
+        ASSERT_EQ(engine.FindComponent("Test.Recorder"), w.firstEnabled) << "step " << step;
+        std::vector<SceneObject*> unordered;
+        engine.ForEachObjectWithTag(tag, [&](SceneObject& t) { unordered.push_back(&t); });
+        ASSERT_THAT(unordered, ::testing::UnorderedElementsAreArray(w.tagged)) << "step " << step;
+    }
 }
 
 TEST_F(FindTest, MessagesReachTheNamedObjectAtTheNextFrame) {

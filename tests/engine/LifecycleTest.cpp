@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "EngineTestSupport.h"
 #include "engine/SceneManager.h"
@@ -289,6 +291,74 @@ TEST_F(LifecycleTest, TemplatesCannotBeDestroyed) {
     SceneObject* clone = engine.Clone(*car);
     EXPECT_NE(clone->GetComponent<enginetest::Linker>(), nullptr);
     EXPECT_NE(clone->FindChild("Body/Wheel"), nullptr);
+}
+
+// Held trees: out of Update and FixedUpdate (routines go on), back in their old places when the hold ends; a
+// hold root below answers for itself; moving into or out of a held tree counts; what is enabled or started
+// while held takes its place when the hold ends.
+TEST_F(LifecycleTest, HeldTreesGetNoPerFrameCallsAndComeBackInTheirPlaces) {
+    auto& updates = engine.Updates();
+    Recorder* first = Make("First");
+    SceneObject* car = engine.CreateObject("Car");
+    Recorder* carRecorder = car->AddComponent<Recorder>();
+    Recorder* wheel = Make("Wheel", car);
+    Recorder* trailer = Make("Trailer", car);  // a body of its own: holds above it stop there
+    updates.SetHoldRoot(trailer->GetSceneObject(), true);
+    Recorder* last = Make("Last");
+    carRecorder->StartRoutine("Count");
+    Run(1);
+    auto updated = [&] {
+        std::vector<std::string> names;
+        for (auto& line : TakeJournal())
+            if (line.ends_with(".Update")) names.push_back(line.substr(0, line.size() - 7));
+        return names;
+    };
+    updated();
+    const int counted = carRecorder->counted;
+
+    updates.Hold(*car);
+    EXPECT_TRUE(updates.IsHeld(*car) && updates.IsHeld(wheel->GetSceneObject()));
+    EXPECT_FALSE(updates.IsHeld(trailer->GetSceneObject()));
+    Run(2);
+    EXPECT_THAT(updated(), ElementsAre("First", "Trailer", "Last", "First", "Trailer", "Last"));
+    EXPECT_EQ(carRecorder->counted, counted + 2) << "its routine goes on";
+    EXPECT_EQ(engine.UpdateCount(), 3u);
+
+    // Enabled again and started while held: they wait too.
+    wheel->SetEnabled(false);
+    wheel->SetEnabled(true);
+    Recorder* late = Make("Late", car);
+    Run(1);
+    EXPECT_EQ(late->starts, 1);
+    EXPECT_EQ(late->updates, 0);
+    updated();
+
+    // A second hold counts; the tree comes back when both are released, in the places it had.
+    updates.Hold(*car);
+    updates.Release(*car);
+    Run(1);
+    EXPECT_THAT(updated(), ElementsAre("First", "Trailer", "Last"));
+    updates.Release(*car);
+    Run(1);
+    EXPECT_THAT(updated(), ElementsAre("First", "Car", "Trailer", "Last", "Wheel", "Late"));
+
+    // Moved under a held tree it leaves; moved out again it comes back.
+    updates.Hold(*car);
+    first->GetSceneObject().SetParent(car);
+    Run(1);
+    EXPECT_THAT(updated(), ElementsAre("Trailer", "Last"));
+    wheel->GetSceneObject().SetParent(nullptr);
+    first->GetSceneObject().SetParent(nullptr);
+    Run(1);
+    EXPECT_THAT(updated(), ElementsAre("First", "Trailer", "Last", "Wheel"));
+    // Destroyed while held, released after: nothing is left behind.
+    engine.Destroy(late);
+    Run(1);
+    updated();
+    updates.Release(*car);
+    Run(1);
+    EXPECT_THAT(updated(), ElementsAre("First", "Car", "Trailer", "Last", "Wheel"));
+    (void)last;
 }
 
 struct FixedCase {

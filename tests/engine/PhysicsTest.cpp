@@ -12,6 +12,7 @@
 #include "engine/Physics/Collider.h"
 #include "engine/Physics/Rigidbody.h"
 #include "engine/Physics/WheelCollider.h"
+#include "engine/Render/ParticleSystem.h"
 #include "engine/Scene.h"
 
 using engine::BoxCollider;
@@ -724,6 +725,14 @@ TEST_F(PhysicsTest, BodiesFarBehindTheFocusLeaveTheSimulationAndComeBack) {
     SceneObject* slow = Box("Slow", {0, 0.5f, 0}, {1, 1, 1}, 1.f, "Car");
     SceneObject* ahead = Box("Ahead", {0, 0.5f, 200}, {1, 1, 1}, 1.f, "Car");
     Box("AheadRoad", {0, -0.5f, 200}, {20, 1, 40}, 0.f, "Road");
+    // What rides on the slow body: a smoking exhaust and a behaviour of its own.
+    auto* smoke = engine.CreateObject("Smoke", slow)->AddComponent<engine::ParticleSystem>();
+    smoke->loop = true;
+    smoke->rateOverTime = 20.f;
+    smoke->startLifetime = 10.f;
+    int slowUpdates = 0, aheadUpdates = 0;
+    ProbeOn(engine.CreateObject("Exhaust", slow))->onUpdate = [&](Probe&) { ++slowUpdates; };
+    ProbeOn(ahead)->onUpdate = [&](Probe&) { ++aheadUpdates; };
     Steps(5);
     EXPECT_EQ(Physics().GetStats().parked, 0);
     // The player races ahead: what it leaves far behind stops being simulated.
@@ -740,17 +749,38 @@ TEST_F(PhysicsTest, BodiesFarBehindTheFocusLeaveTheSimulationAndComeBack) {
     EXPECT_FALSE(BodyOf(ahead)->IsParked());
     glm::vec3 parkedAt = slow->GetTransform().Position();
     BodyOf(slow)->AddForce({0, 0, 1000});
+    // Its tree is out of the update lists: the exhaust neither runs nor smokes, and keeps what it had.
+    const int updatesWhenParked = slowUpdates, aheadBefore = aheadUpdates;
+    const std::vector<engine::Particle> particles = smoke->Particles();
+    ASSERT_FALSE(particles.empty());
     Steps(5);
     EXPECT_EQ(slow->GetTransform().Position(), parkedAt);
+    EXPECT_EQ(slowUpdates, updatesWhenParked);
+    EXPECT_EQ(aheadUpdates, aheadBefore + 5);
+    ASSERT_EQ(smoke->ParticleCount(), int(particles.size()));
+    EXPECT_EQ(smoke->Particles().back().position, particles.back().position);
+    EXPECT_EQ(smoke->Particles().back().age, particles.back().age);
     // Coming back brings them back, on their road, without a new collision with it.
     Probe* probe = ProbeOn(slow);
     player->GetTransform().SetPosition({0, 0, 10});
     Steps(3);
     EXPECT_EQ(Physics().GetStats().parked, 0);
     EXPECT_FALSE(BodyOf(slow)->IsParked());
+    EXPECT_GT(slowUpdates, updatesWhenParked);
+    EXPECT_GT(smoke->ParticleCount(), int(particles.size())) << "smoking again";
     Steps(30);
     EXPECT_NEAR(slow->GetTransform().Position().y, 0.5f, 0.03f);
     EXPECT_TRUE(probe->hits.empty());
+    // Parked again, a body that stops being one lets go of its tree.
+    player->GetTransform().SetPosition({0, 0, 195});
+    Steps(3);
+    ASSERT_TRUE(BodyOf(slow)->IsParked());
+    const int updatesParkedAgain = slowUpdates;
+    Steps(2);
+    EXPECT_EQ(slowUpdates, updatesParkedAgain);
+    BodyOf(slow)->SetEnabled(false);
+    Steps(2);
+    EXPECT_EQ(slowUpdates, updatesParkedAgain + 2);
     (void)road;
 }
 
@@ -766,6 +796,91 @@ TEST_F(PhysicsTest, BodiesCatchingUpFromBehindStayInTheSimulation) {
     Steps(500);
     ASSERT_EQ(probe->hits.size(), 1u);
     EXPECT_EQ(probe->hits[0].tag, "Car");
+}
+
+// A parked body comes back at the next step when it, or an object above it, is moved; reparented, it watches its
+// new parents.
+TEST_F(PhysicsTest, ParkedBodiesComeBackWhenTheyOrTheObjectsAboveThemMove) {
+    Physics().SetSleepDistance(60.f);
+    SceneObject* focus = engine.CreateObject("Focus");
+    Physics().SetParkingFocus(focus);
+    SceneObject* piece = engine.CreateObject("Piece");
+    SceneObject* traffic = engine.CreateObject("Traffic", piece);
+    SceneObject* car = Box("Car", {0, 0, -100}, {1, 1, 1}, 1.f, "Car", traffic);
+    BodyOf(car)->useGravity = false;
+    auto parkedAgain = [&] {
+        Steps(60);
+        return BodyOf(car)->IsParked();
+    };
+    ASSERT_TRUE(parkedAgain());
+    struct Case {
+        const char* what;
+        std::function<void()> move;
+    } cases[] = {
+        {"the car", [&] { car->GetTransform().SetPosition({0, 0, -101}); }},
+        {"its parent", [&] { traffic->GetTransform().SetLocalPosition({0, 0, -1}); }},
+        {"the piece above", [&] { piece->GetTransform().SetLocalRotation(glm::quat(1, 0, 0, 0.001f)); }},
+        {"a new parent", [&] { car->SetParent(focus); }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(parkedAgain()) << c.what;
+        c.move();
+        Steps(1);
+        EXPECT_FALSE(BodyOf(car)->IsParked()) << c.what;
+    }
+    // Parked under its new parent (which follows the focus far ahead), it no longer watches the old ones.
+    car->SetParent(piece);
+    focus->GetTransform().SetPosition({0, 0, 100});
+    ASSERT_TRUE(parkedAgain());
+    traffic->GetTransform().SetLocalPosition({0, 0, -2});
+    Steps(1);
+    EXPECT_TRUE(BodyOf(car)->IsParked()) << "moving what is no longer above it";
+}
+
+// Two engines in one process (as tests make them), each with a body parked in its own world: a move is seen by the
+// world that parked the body, however the other world's looks fall between the move and the next step.
+TEST_F(PhysicsTest, EachWorldSeesTheMovesOfWhatItParked) {
+    auto parkedCar = [](engine::Engine& e, engine::BulletPhysics& physics) {
+        physics.SetSleepDistance(60.f);
+        physics.SetParkingFocus(e.CreateObject("Focus"));
+        SceneObject* car = e.CreateObject("Car");
+        car->GetTransform().SetPosition({0, 0, -100});
+        car->AddComponent<BoxCollider>()->size = {1, 1, 1};
+        auto* body = car->AddComponent<Rigidbody>();
+        body->mass = 1.f;
+        body->useGravity = false;
+        return car;
+    };
+    auto step = [](engine::Engine& e, int n) {
+        for (int i = 0; i < n; ++i) e.Frame(engine::Time::kFixedDeltaTime);
+    };
+    engine::BulletPhysics& outerPhysics = Physics();
+    SceneObject* outerCar = parkedCar(engine, outerPhysics);
+    step(engine, 60);
+    engine::Engine inner(Options());
+    inner.SetPhysics(std::make_unique<engine::BulletPhysics>(inner));
+    SceneObject* innerCar = parkedCar(inner, *dynamic_cast<engine::BulletPhysics*>(inner.Physics()));
+    step(inner, 60);
+    struct Case {
+        const char* what;
+        engine::Engine& moved;
+        SceneObject* car;
+        engine::Engine& other;
+    } cases[] = {
+        {"the first engine's car", engine, outerCar, inner},
+        {"the second engine's car", inner, innerCar, engine},
+    };
+    for (const Case& c : cases) {
+        step(engine, 60);
+        step(inner, 60);
+        ASSERT_TRUE(BodyOf(outerCar)->IsParked()) << c.what;
+        ASSERT_TRUE(BodyOf(innerCar)->IsParked()) << c.what;
+        c.car->GetTransform().SetPosition({0, 0, -101});
+        step(c.other, 1);  // the other world looks through its own parked entries
+        EXPECT_TRUE(BodyOf(&c.other == &engine ? outerCar : innerCar)->IsParked()) << c.what;
+        step(c.moved, 1);
+        EXPECT_FALSE(BodyOf(c.car)->IsParked()) << c.what;
+    }
 }
 
 // Resting bodies around a still focus, parked or not as the road's axis says; nothing without a focus.
@@ -804,36 +919,48 @@ TEST_F(PhysicsTest, ParkingMeasuresAlongTheAxisItIsGiven) {
     EXPECT_EQ(Physics().ParkingAxis(), glm::vec3(0, 0, 1)) << "a zero axis is refused";
 }
 
-// The focus destroyed, parking measures against the fallback from the next look on; a new focus takes over
-// from the next look too; without either, nothing is parked.
-TEST_F(PhysicsTest, ParkingFallsBackWhenTheFocusIsGoneAndTakesUpANewOne) {
+// The focus destroyed, parking freezes where it was last measured: nothing comes back and nothing more leaves,
+// the fallback is not taken up. A new focus takes over from the next look; with no focus given, the fallback;
+// without either, nothing is parked.
+TEST_F(PhysicsTest, ParkingFreezesWhenTheFocusIsGoneAndTakesUpANewOne) {
     Physics().SetSleepDistance(60.f);
     SceneObject* car = engine.CreateObject("Car");
     SceneObject* camera = engine.CreateObject("Camera");
     camera->GetTransform().SetPosition({0, 0, 200});
     SceneObject* traffic = Box("Traffic", {0, 0, 100}, {1, 1, 1}, 1.f);
-    BodyOf(traffic)->useGravity = false;
+    SceneObject* behind = Box("Behind", {0, 0, -100}, {1, 1, 1}, 1.f);
+    for (SceneObject* o : {traffic, behind}) BodyOf(o)->useGravity = false;
     Physics().SetParkingFocus(car);
     Physics().SetParkingFallback(camera);
     Steps(60);
     EXPECT_FALSE(BodyOf(traffic)->IsParked()) << "100 ahead of the car";
+    EXPECT_TRUE(BodyOf(behind)->IsParked());
+    // The car wrecked: everything stays as it was, whatever comes by, even something faster than the car was.
+    BodyOf(behind)->SetVelocity({0, 0, 30});
     engine.Destroy(car);
-    Steps(60);
-    EXPECT_TRUE(BodyOf(traffic)->IsParked()) << "100 behind the camera";
+    Steps(120);
+    EXPECT_FALSE(BodyOf(traffic)->IsParked()) << "not measured against the camera";
+    EXPECT_TRUE(BodyOf(behind)->IsParked());
     EXPECT_EQ(Physics().ParkingFocus(), nullptr);
+    // Moved while frozen, it comes back.
+    behind->GetTransform().SetPosition({0, 0, -90});
+    Steps(3);
+    EXPECT_FALSE(BodyOf(behind)->IsParked());
+    BodyOf(behind)->SetVelocity({0, 0, 0});
     SceneObject* next = engine.CreateObject("NextCar");
+    next->GetTransform().SetPosition({0, 0, 300});
     Physics().SetParkingFocus(next);
     Steps(60);
-    EXPECT_FALSE(BodyOf(traffic)->IsParked()) << "100 ahead of the new car";
-    SceneObject* far = engine.CreateObject("FarCar");
-    far->GetTransform().SetPosition({0, 0, 300});
-    Physics().SetParkingFocus(far);
+    EXPECT_TRUE(BodyOf(traffic)->IsParked()) << "200 behind the new car";
+    Physics().SetParkingFocus(nullptr);
+    traffic->GetTransform().SetPosition({0, 0, 250});
     Steps(60);
-    EXPECT_TRUE(BodyOf(traffic)->IsParked()) << "200 behind the focus that replaced a live one";
+    EXPECT_FALSE(BodyOf(traffic)->IsParked()) << "no focus given: 50 ahead of the camera";
+    EXPECT_TRUE(BodyOf(behind)->IsParked()) << "far behind the camera";
     Physics().SetParkingFocus(nullptr);
     Physics().SetParkingFallback(nullptr);
     Steps(60);
-    EXPECT_FALSE(BodyOf(traffic)->IsParked());
+    EXPECT_FALSE(BodyOf(behind)->IsParked()) << "nothing to measure against";
 }
 
 }  // namespace

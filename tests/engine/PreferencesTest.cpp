@@ -140,6 +140,17 @@ TEST_F(PreferencesTest, ValuesOfEachKindRoundTripExactlyAndSurviveReopening) {
     check(reopened);
     EXPECT_TRUE(log.Lines().empty());
     EXPECT_EQ(IntegrityCheck(file), "ok");
+
+    // A store that flushes every commit to the disk holds the same, in the same file format.
+    const fs::path flushed = file.parent_path() / "flushed.db";
+    {
+        Preferences p(flushed, Preferences::Durability::PowerLoss);
+        for (auto& [key, value] : ints) p.SetInt(key, value);
+        for (size_t i = 0; i < std::size(floats); ++i) p.SetFloat("f" + std::to_string(i), floats[i]);
+        for (auto& [key, value] : strings) p.SetString(key, value);
+    }
+    check(Preferences(flushed));
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST_F(PreferencesTest, AbsentKeysAndOtherKindsGiveTheDefault) {

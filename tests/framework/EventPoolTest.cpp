@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <set>
@@ -342,6 +343,71 @@ TEST_F(EventPoolTest, FiringFromSeveralThreadsDeliversEachEventExactlyOnce) {
     EXPECT_EQ(after.acquireCount - before.acquireCount, std::uint64_t(kThreads) * kPerThread);
     EXPECT_EQ(after.releaseCount - before.releaseCount, std::uint64_t(kThreads) * kPerThread);
     EXPECT_EQ(after.usingCount, before.usingCount);
+}
+
+// Threads taking turns (each firing only once the other's firing has returned): delivered in the order of the
+// turns, while the main thread keeps delivering all along.
+TEST_F(EventPoolTest, EventsFiredInTurnOnDifferentThreadsAreDeliveredInThatOrder) {
+    constexpr int kTurns = 20000;
+    std::vector<int> order;
+    pool.Subscribe(CrowdEventArgs::EventId, EventHandler::Of([](void* sender, const GameEventArgs& e) {
+        static_cast<std::vector<int>*>(sender)->push_back(static_cast<const ValueEvent&>(e).value);
+    }));
+    std::atomic<int> turn{0};
+    auto player = [&](int parity) {
+        for (int k = parity; k < kTurns; k += 2) {
+            while (turn.load(std::memory_order_acquire) != k) std::this_thread::yield();
+            pool.Fire(&order, Make<CrowdEventArgs>(k));
+            turn.store(k + 1, std::memory_order_release);
+        }
+    };
+    std::thread even(player, 0), odd(player, 1);
+    while (turn.load() < kTurns) NextFrame();
+    even.join();
+    odd.join();
+    NextFrame();
+    ASSERT_EQ(order.size(), size_t(kTurns));
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+}
+
+// Threads come and go: what each fired before it ended is delivered, and nothing is left over.
+TEST_F(EventPoolTest, ThreadsThatHaveEndedLeaveNothingBehind) {
+    std::vector<int> seen(3000, 0);
+    pool.Subscribe(CrowdEventArgs::EventId, EventHandler::Of([](void* sender, const GameEventArgs& e) {
+        ++static_cast<std::vector<int>*>(sender)->at(static_cast<const ValueEvent&>(e).value);
+    }));
+    for (int t = 0; t < 100; ++t) {
+        std::thread([&, t] {
+            for (int i = 0; i < 30; ++i) pool.Fire(&seen, Make<CrowdEventArgs>(t * 30 + i));
+        }).join();
+        if (t % 10 == 0) NextFrame();
+    }
+    EXPECT_EQ(pool.QueuedCount(), 30u * 9);
+    NextFrame();
+    EXPECT_EQ(pool.QueuedCount(), 0u);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), 3000);
+}
+
+TEST_F(EventPoolTest, AnEventFiredAgainWhileQueuedIsDeliveredOnce) {
+    Listener a = Listen("a");
+    pool.Subscribe(PingEventArgs::EventId, a.Handler());
+    const auto before = ReferencePool::Info<PingEventArgs>();
+    engine::LogCapture log;
+    PingEventArgs* e = Make<PingEventArgs>(7);
+    pool.Fire(nullptr, e);
+    pool.Fire(nullptr, e);
+    pool.FireNow(nullptr, e);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "queued"));
+    EXPECT_EQ(pool.QueuedCount(), 1u);
+    NextFrame();
+    EXPECT_EQ(calls, Calls{"a:PingEventArgs:7"});
+    EXPECT_EQ(ReferencePool::Info<PingEventArgs>().releaseCount, before.releaseCount + 1);
+    // Delivered and released, it may be fired again once acquired again.
+    PingEventArgs* again = Make<PingEventArgs>(8);
+    EXPECT_EQ(again, e);
+    pool.Fire(nullptr, again);
+    NextFrame();
+    EXPECT_EQ(calls, (Calls{"a:PingEventArgs:7", "a:PingEventArgs:8"}));
 }
 
 }  // namespace
