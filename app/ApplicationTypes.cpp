@@ -9,7 +9,7 @@
 #include "game/CarTypes.h"
 #include "game/RaceTypes.h"
 #include "menus/MenuTypes.h"
-#include "online/AppJsonHelper.h"
+#include "online/OnlineTypes.h"
 #include "platform/PlatformTypes.h"
 
 namespace VeloraGame {
@@ -21,7 +21,7 @@ void RegisterApplicationTypes() {
     framework::RegisterFrameworkTypes();
     RegisterFrameTypes();
     RegisterPlatformTypes();
-    AppJsonHelper::Register();
+    RegisterOnlineTypes();
     RegisterFormTypes();
     RegisterCarTypes();
     RegisterRaceTypes();

@@ -21,6 +21,7 @@
 #include "engine/Trace.h"
 #include "frame/BuiltinDataComponent.h"
 #include "framework/WebRequestComponent.h"
+#include "platform/AdComponent.h"
 
 namespace velora {
 
@@ -226,7 +227,8 @@ int RunFrames(engine::Engine& engine, const RunnerOptions& options, FrontEnd* fr
         } else if (options.seconds && engine.GetTime().RealtimeSinceStartup() + 1e-9 >= *options.seconds) {
             engine.Quit("seconds");
         } else {
-            if (options.realtime && !frontEnd)
+            // (Only headless and screenshot runs, whose frames keep the simulated clock, take --realtime.)
+            if (options.realtime)
                 std::this_thread::sleep_until(firstFrame + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                                std::chrono::duration<double>(frame * simulated)));
             engine.Frame(frontEnd ? frontEnd->NextDelta(simulated) : simulated);
@@ -245,6 +247,16 @@ int RunFrames(engine::Engine& engine, const RunnerOptions& options, FrontEnd* fr
     return exitCode;
 }
 
+// The GamePlatform of a mini-game kind's name (RunnerOptions checked it).
+VeloraPCC::GamePlatform MiniGameKind(const std::string& name) {
+    using VeloraPCC::GamePlatform;
+    if (name == "OppoMiniGame") return GamePlatform::OppoMiniGame;
+    if (name == "VivoMiniGame") return GamePlatform::VivoMiniGame;
+    if (name == "HwMiniGame") return GamePlatform::HwMiniGame;
+    if (name == "ByteDanceMiniGame") return GamePlatform::ByteDanceMiniGame;
+    return GamePlatform::WeChatMiniGame;
+}
+
 }  // namespace
 
 int RunHeadless(const RunnerOptions& options) { return RunGame(options, nullptr); }
@@ -258,6 +270,12 @@ int RunGame(const RunnerOptions& options, FrontEnd* frontEnd) {
     VeloraGame::BuiltinDataComponent::OverrideMiniGameInfoText(
         options.miniGameInfoFile.empty() ? nullptr : ReadTextFile("--mini-game-info", options.miniGameInfoFile));
     framework::WebRequestComponent::OverrideTimeout(options.webTimeout);
+    engine::Log::SetDebugEnabled(options.debugLog);
+    std::optional<bool> desktopMiniGame;
+    if (!options.platform.empty()) desktopMiniGame = options.platform == "minigame";
+    std::optional<VeloraPCC::GamePlatform> miniGameKind;
+    if (!options.miniGameKind.empty()) miniGameKind = MiniGameKind(options.miniGameKind);
+    VeloraGame::AdComponent::OverridePlatform(desktopMiniGame, miniGameKind);
 
     int exitCode = 0;
     std::string usage;  // a bad option found once the engine is up; reported after the run is wound down

@@ -41,6 +41,30 @@ PrefArgument ParsePref(const std::string& flag, const std::string& text, PrefArg
     return p;
 }
 
+// android, minigame, or minigame:KIND with KIND a mini-game kind of GamePlatform.
+void ParsePlatform(const std::string& flag, const std::string& text, RunnerOptions& o) {
+    static const char* const kKinds[] = {"OppoMiniGame", "VivoMiniGame", "HwMiniGame", "ByteDanceMiniGame", "WeChatMiniGame"};
+    const std::string expected = "expected android, minigame or minigame:KIND (KIND one of OppoMiniGame, VivoMiniGame, "
+                                 "HwMiniGame, ByteDanceMiniGame, WeChatMiniGame), got '" + text + "'";
+    if (text == "android" || text == "minigame") {
+        o.platform = text;
+        o.miniGameKind.clear();
+        return;
+    }
+    const std::string prefix = "minigame:";
+    if (text.rfind(prefix, 0) == 0) {
+        const std::string kind = text.substr(prefix.size());
+        for (const char* k : kKinds) {
+            if (kind == k) {
+                o.platform = "minigame";
+                o.miniGameKind = kind;
+                return;
+            }
+        }
+    }
+    throw UsageError(flag + ": " + expected);
+}
+
 }  // namespace
 
 std::filesystem::path DefaultDataDir() {
@@ -74,6 +98,12 @@ RunnerOptions ParseOptions(const std::vector<std::string>& args) {
         else if (flag == "--debug-keys") o.debugKeys = true;
         else if (flag == "--web-timeout") o.webTimeout = static_cast<float>(ParseNumber(flag, value(), true));
         else if (flag == "--realtime") o.realtime = true;
+        else if (flag == "--log-level") {
+            const std::string& level = value();
+            if (level != "debug" && level != "info")
+                throw UsageError(flag + ": expected debug or info, got '" + level + "'");
+            o.debugLog = level == "debug";
+        } else if (flag == "--platform") ParsePlatform(flag, value(), o);
         else if (flag == "--host-jvm") o.hostJvmClassPath = value();
         else if (flag == "--host-class") o.hostClass = value();
         else if (flag == "--host-jvm-option") o.hostJvmOptions.push_back(value());
@@ -86,8 +116,9 @@ RunnerOptions ParseOptions(const std::vector<std::string>& args) {
     if (o.screenshotAt && o.screenshotFile.empty()) throw UsageError("--at: expected --screenshot FILE with it");
     if (!o.screenshotFile.empty() && o.headless)
         throw UsageError("--screenshot: needs the window, so it cannot go with --headless");
-    if (o.realtime && !o.headless)
-        throw UsageError("--realtime: paces a headless run; it goes with --headless (the window keeps the wall clock already)");
+    if (o.realtime && !o.headless && o.screenshotFile.empty())
+        throw UsageError("--realtime: paces a run on the simulated clock; it goes with --headless or --screenshot (the "
+                         "window keeps the wall clock already)");
     if (o.hostJvmClassPath.empty() != o.hostClass.empty())
         throw UsageError(o.hostClass.empty() ? "--host-jvm: expected --host-class NAME with it (the host class to create)"
                                              : "--host-class: expected --host-jvm CLASSPATH with it (where the class is found)");

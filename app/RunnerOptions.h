@@ -41,7 +41,13 @@ struct RunnerOptions {
     bool autopilot = false;        // drive every race that loads and end the run when one is finished
     bool debugKeys = false;        // the garage's debug keys (H deletes every saved entry, E adds coins) act
     std::optional<float> webTimeout;  // the web request queue's time-out in seconds, in place of the scene's
-    bool realtime = false;         // a headless run paced to the wall clock (for runs against a server)
+    bool realtime = false;         // a headless or screenshot run paced to the wall clock (for runs against a server)
+    bool debugLog = false;         // --log-level debug: the log's debug lines are written too
+    // --platform: the platform the ad component creates in place of the launch scene's choice ("android": the
+    // Android bridge, "minigame": the desktop mini-game platform); empty: the scene's. miniGameKind: the
+    // GamePlatform kind given as --platform minigame:KIND (empty: the scene's kind).
+    std::string platform;
+    std::string miniGameKind;
     // A Java host inside the process: the class path of the JVM, the host class it creates, further JVM options.
     std::string hostJvmClassPath;
     std::string hostClass;

@@ -8,6 +8,7 @@ namespace {
 struct LogState {
     std::mutex mutex;
     bool enabled = true;
+    bool debug = false;
     bool console = true;
     int nextId = 1;
     std::vector<std::pair<int, Log::Sink>> sinks;
@@ -20,6 +21,7 @@ LogState& State() {
 
 std::string_view LogLevelName(LogLevel level) {
     switch (level) {
+        case LogLevel::Debug: return "debug";
         case LogLevel::Info: return "info";
         case LogLevel::Warning: return "warning";
         case LogLevel::Error: return "error";
@@ -32,7 +34,7 @@ void Log::Write(LogLevel level, std::string_view text) {
     std::vector<Sink> sinks;
     {
         std::lock_guard lock(s.mutex);
-        if (!s.enabled) return;
+        if (!s.enabled || (level == LogLevel::Debug && !s.debug)) return;
         if (s.console) std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level).data(), int(text.size()), text.data());
         sinks.reserve(s.sinks.size());
         for (auto& [id, sink] : s.sinks) sinks.push_back(sink);
@@ -49,6 +51,16 @@ void Log::SetEnabled(bool enabled) {
 bool Log::Enabled() {
     std::lock_guard lock(State().mutex);
     return State().enabled;
+}
+
+void Log::SetDebugEnabled(bool enabled) {
+    std::lock_guard lock(State().mutex);
+    State().debug = enabled;
+}
+
+bool Log::DebugEnabled() {
+    std::lock_guard lock(State().mutex);
+    return State().debug;
 }
 
 int Log::AddSink(Sink sink) {

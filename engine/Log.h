@@ -1,6 +1,10 @@
 #pragma once
-// Engine log: three levels, a global enabled flag and any number of sinks.
+// Engine log: four levels, a global enabled flag and any number of sinks.
 // The console sink is installed by default; the headless runner adds a trace sink and tests add capture sinks.
+//
+// Debug lines are for a developer's run and may carry what a player's log must not (device ids, server
+// answers): they are off by default and reach no sink, the console included, until SetDebugEnabled(true)
+// (velora --log-level debug).
 #include <functional>
 #include <string>
 #include <string_view>
@@ -10,18 +14,24 @@
 
 namespace engine {
 
-enum class LogLevel { Info, Warning, Error };
+enum class LogLevel { Debug, Info, Warning, Error };
 
-std::string_view LogLevelName(LogLevel level);  // "info", "warning", "error"
+std::string_view LogLevelName(LogLevel level);  // "debug", "info", "warning", "error"
 
 class Log {
 public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
+    static void Debug(std::string_view text) { Write(LogLevel::Debug, text); }
     static void Info(std::string_view text) { Write(LogLevel::Info, text); }
     static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
     static void Error(std::string_view text) { Write(LogLevel::Error, text); }
 
+    // The text is formatted only while debug lines are on.
+    template <class... A>
+    static void Debug(fmt::format_string<A...> f, A&&... a) {
+        if (DebugEnabled()) Write(LogLevel::Debug, fmt::format(f, std::forward<A>(a)...));
+    }
     template <class... A>
     static void Info(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Info, fmt::format(f, std::forward<A>(a)...)); }
     template <class... A>
@@ -34,6 +44,9 @@ public:
     // Disabled: nothing reaches any sink.
     static void SetEnabled(bool enabled);
     static bool Enabled();
+    // Debug lines: off unless turned on.
+    static void SetDebugEnabled(bool enabled);
+    static bool DebugEnabled();
 
     // Returns an id for RemoveSink.
     static int AddSink(Sink sink);

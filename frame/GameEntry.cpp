@@ -15,6 +15,8 @@
 #include "framework/SoundComponent.h"
 #include "framework/UI/UIComponent.h"
 #include "framework/WebRequestComponent.h"
+#include "online/HeartbeatComponent.h"
+#include "online/SwitchComponent.h"
 #include "platform/AdComponent.h"
 
 namespace VeloraGame {
@@ -60,8 +62,8 @@ void GameEntry::Start() {
     Fill(s_WebRequest);
     // Then the application's four.
     Fill(s_BuiltinData);
-    Empty(s_Heartbeat);
-    Empty(s_Switch);
+    Fill(s_Heartbeat);
+    Fill(s_Switch);
     Fill(s_Ad);
 }
 

@@ -64,6 +64,8 @@ public:
     int RemoveAllWebRequests();
     // Requests added whose result has not been fired yet.
     int WaitingCount() const { return static_cast<int>(m_waiting.size()); }
+    // The serial id given to the last request added (refused ones included); 0 before the first.
+    int LastSerialId() const { return m_nextSerialId - 1; }
 
     // For scripted calls: a GET and a POST without user data.
     int Get(const std::string& url) { return AddWebRequest(url); }

@@ -7,6 +7,7 @@
 #include "frame/BuiltinDataComponent.h"
 #include "frame/GameEntry.h"
 #include "platform/AppMsgReceiver.h"
+#include "platform/DesktopMiniGamePlatform.h"
 #include "platform/PlatformAndroid.h"
 
 namespace VeloraGame {
@@ -14,6 +15,15 @@ namespace VeloraGame {
 namespace {
 // The root object that the host addresses its messages to.
 constexpr std::string_view kRootName = "Corvane";
+
+struct PlatformOverride {
+    std::optional<bool> desktopMiniGame;
+    std::optional<VeloraPCC::GamePlatform> kind;
+};
+PlatformOverride& Override() {
+    static PlatformOverride value;
+    return value;
+}
 
 const VeloraPCC::BuildInfo* Build() {
     BuiltinDataComponent* builtin = GameEntry::BuiltinData();
@@ -30,11 +40,16 @@ const std::vector<std::pair<std::string_view, VeloraPCC::CustomLabelAttribute>>&
     return labels;
 }
 
+void AdComponent::OverridePlatform(std::optional<bool> desktopMiniGame, std::optional<VeloraPCC::GamePlatform> kind) {
+    Override() = {desktopMiniGame, kind};
+}
+
 void AdComponent::RegisterType(engine::TypeRegistry& registry) {
     auto type = registry.Add<AdComponent>("VeloraGame.AdComponent")
                     .Field("m_CurrentGamePlatformType", &AdComponent::m_CurrentGamePlatformType)
                     .Field("m_RewardIconEnable", &AdComponent::m_RewardIconEnable)
-                    .Field("m_ReplenishmentEnable", &AdComponent::m_ReplenishmentEnable);
+                    .Field("m_ReplenishmentEnable", &AdComponent::m_ReplenishmentEnable)
+                    .Field("m_DesktopMiniGame", &AdComponent::m_DesktopMiniGame);
     for (const auto& [field, label] : FieldLabels()) type.Label(field, label.Name);
     // The operations that buttons and scripts can call by name (Login takes untyped user data, so it cannot).
     type.Method("InitAdSdkAtFirst", &AdComponent::InitAdSdkAtFirst)
@@ -74,11 +89,15 @@ void AdComponent::Start() {
 }
 
 void AdComponent::InitCurrentPlatform() {
+    if (Override().desktopMiniGame) m_DesktopMiniGame = *Override().desktopMiniGame;
+    if (Override().kind) m_CurrentGamePlatformType = *Override().kind;
     if (m_CurrentGamePlatformType == VeloraPCC::GamePlatform::IOS) {
         engine::Log::Error(
             "AdComponent: m_CurrentGamePlatformType is IOS (1), and this build has no iOS platform: the game runs "
             "without a host (ads, payment and host queries answer their defaults; login and the splash ad end at "
             "once). Set it to Android (0) or another kind for the Android bridge.");
+    } else if (m_DesktopMiniGame) {
+        m_CurrentGamePlatform = std::make_unique<DesktopMiniGamePlatform>(m_CurrentGamePlatformType);
     } else {
         m_CurrentGamePlatform = std::make_unique<PlatformAndroid>();
     }

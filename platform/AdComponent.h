@@ -2,7 +2,8 @@
 // The application's one door to its host: advertisements, payment, login, privacy pages, host queries and
 // quitting, reached as GameEntry::Ad(). When it starts it creates the platform of the configured kind (every kind
 // but IOS gets the Android bridge), makes sure a message receiver sits on the root object, and from then on
-// forwards each operation to the platform.
+// forwards each operation to the platform. On a desktop, m_DesktopMiniGame (or velora --platform minigame) makes it
+// the desktop mini-game platform instead (platform/DesktopMiniGamePlatform.h), of the configured kind.
 //
 // What it adds of its own: the application type is asked once (GetAppType); with the build's TestMode,
 // rewarded videos (unless SimAd simulates them with dialogs) and payments report success by themselves, on top
@@ -39,6 +40,9 @@ public:
     static const std::vector<std::pair<std::string_view, VeloraPCC::CustomLabelAttribute>>& FieldLabels();
     // Registers the type with its configured fields and their labels.
     static void RegisterType(engine::TypeRegistry& registry);
+    // For one run, in place of the launch scene's choice (velora --platform): whether the desktop mini-game
+    // platform is made, and of which kind; nothing keeps the scene's value.
+    static void OverridePlatform(std::optional<bool> desktopMiniGame, std::optional<VeloraPCC::GamePlatform> kind);
 
     // The build's TestMode and SimAd (false while the build configuration is not read).
     bool SimulatedRewards() const;
@@ -54,6 +58,11 @@ public:
     // Changing it after the start does not change the platform.
     VeloraPCC::GamePlatform CurrentGamePlatformType() const { return m_CurrentGamePlatformType; }
     void SetCurrentGamePlatformType(VeloraPCC::GamePlatform value) { m_CurrentGamePlatformType = value; }
+
+    // The desktop mini-game platform in place of the Android bridge; changing it after the start does not change the
+    // platform.
+    bool DesktopMiniGame() const { return m_DesktopMiniGame; }
+    void SetDesktopMiniGame(bool value) { m_DesktopMiniGame = value; }
 
     // The platform's answers; false without a platform.
     bool IsMiniGame();
@@ -129,6 +138,7 @@ private:
     VeloraPCC::GamePlatform m_CurrentGamePlatformType = VeloraPCC::GamePlatform::Android;
     bool m_RewardIconEnable = false;
     bool m_ReplenishmentEnable = false;
+    bool m_DesktopMiniGame = false;
     // Run-time state.
     bool m_IsLoopAd = false;
     bool m_IsNeedMuteSound = false;

@@ -16,6 +16,7 @@ VELORA_PACKAGES=(
   default-jdk-headless
   libcurl4-openssl-dev ca-certificates openssl
   libcpp-httplib-dev
+  libprotobuf-dev protobuf-compiler
 )
 
 velora_missing_packages() {

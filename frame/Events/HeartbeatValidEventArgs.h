@@ -1,5 +1,6 @@
 #pragma once
-// Fired after each heartbeat answer from the host: whether the session is still valid.
+// The heartbeat's verdict while the network tips form shows: whether a heartbeat (or its verify request) was
+// answered.
 #include <string_view>
 
 #include "framework/GameEventArgs.h"

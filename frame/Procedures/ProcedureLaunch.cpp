@@ -13,6 +13,7 @@
 #include "framework/ResourceComponent.h"
 #include "framework/SettingComponent.h"
 #include "framework/SoundComponent.h"
+#include "online/HeartbeatComponent.h"
 
 namespace VeloraGame {
 
@@ -39,7 +40,9 @@ void ProcedureLaunch::OnEnter(ProcedureOwner& owner) {
     InitCurrentVariant();
     InitSoundSettings();
     builtin->InitDefaultDictionary();
-    // The heartbeat joins the root object in its own change; until then there is nothing to configure.
+    // Whole seconds; an interval of 0 or less is refused by the helper, which keeps its default.
+    if (HeartbeatComponent* heartbeat = GameEntry::Heartbeat())
+        heartbeat->SetHeartbeatTime(static_cast<float>(builtin->BuildInfo()->HeartbeatCdTime));
 }
 
 void ProcedureLaunch::InitLanguageSettings() {

@@ -2,8 +2,11 @@
 // Reads the build configuration records from their JSON texts. Each member of the JSON object sets the property
 // of exactly the same name (case-sensitive); members without a property are skipped; properties without a member
 // keep their defaults. Integers and decimals both read into floats, within float range; ints take JSON integers
-// that fit 32 bits (engine/JsonNumber.h); string arrays are JSON arrays of strings.
-// A member of the wrong JSON type fails the whole record.
+// that fit 32 bits (engine/JsonNumber.h); string arrays are JSON arrays of strings, int arrays JSON arrays of such
+// integers. A member of the wrong JSON type fails the whole record.
+//
+// ReadRecord parses the text itself; ReadRecordTree reads a tree parsed elsewhere (the server answers, whose
+// strings may carry any UTF-16 unit, come through the application's own JSON reader; an ordered tree converts).
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -25,19 +28,14 @@ public:
 template <class R>
 struct RecordField {
     const char* name;
-    std::variant<bool R::*, int R::*, float R::*, std::string R::*, std::vector<std::string> R::*> member;
+    std::variant<bool R::*, int R::*, float R::*, std::string R::*, std::vector<std::string> R::*,
+                 std::vector<int> R::*>
+        member;
 };
-
 
 // textName names the text in errors (an asset path or file).
 template <class R>
-R ReadRecord(const std::string& text, const std::string& textName) {
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw RecordError(std::string(R::kRecordName) + " text " + textName + ": not valid JSON (" + e.what() + ")");
-    }
+R ReadRecordTree(const nlohmann::json& doc, const std::string& textName) {
     if (!doc.is_object())
         throw RecordError(std::string(R::kRecordName) + " text " + textName + ": expected a JSON object, got " + engine::JsonTypeName(doc));
     R record;
@@ -65,6 +63,20 @@ R ReadRecord(const std::string& text, const std::string& textName) {
                         if (value.is_null()) record.*member = {};
                         else if (!value.is_string()) throw fail(got("a string"));
                         else record.*member = value.template get<std::string>();
+                    } else if constexpr (std::is_same_v<V, std::vector<int>>) {
+                        if (value.is_null()) {
+                            (record.*member).clear();
+                        } else {
+                            if (!value.is_array()) throw fail(got("an array of integers"));
+                            std::vector<int> out;
+                            for (auto& e : value) {
+                                std::string expected;
+                                const auto number = engine::JsonNumber<int>(e, expected);
+                                if (!number) throw fail("an array of integers whose entries are each " + expected);
+                                out.push_back(*number);
+                            }
+                            record.*member = std::move(out);
+                        }
                     } else {
                         if (value.is_null()) {
                             (record.*member).clear();
@@ -84,6 +96,17 @@ R ReadRecord(const std::string& text, const std::string& textName) {
         }
     }
     return record;
+}
+
+template <class R>
+R ReadRecord(const std::string& text, const std::string& textName) {
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw RecordError(std::string(R::kRecordName) + " text " + textName + ": not valid JSON (" + e.what() + ")");
+    }
+    return ReadRecordTree<R>(doc, textName);
 }
 
 // The record as a JSON object, members in declaration order.

@@ -191,6 +191,9 @@ TEST(RunnerTest, BadInputIsRefusedWithAMessage) {
         {"scene that does not exist", {"--scene", "Nowhere"}, nullptr, {"--scene", "Nowhere", "build list"}},
         {"zero web time-out", {"--web-timeout", "0"}, nullptr, {"--web-timeout", "above 0", "'0'"}},
         {"web time-out that is no number", {"--web-timeout", "soon"}, nullptr, {"--web-timeout", "'soon'"}},
+        {"unknown log level", {"--log-level", "verbose"}, nullptr, {"--log-level", "debug or info", "'verbose'"}},
+        {"unknown platform", {"--platform", "ios"}, nullptr, {"--platform", "minigame:KIND", "'ios'"}},
+        {"platform kind that is no mini-game", {"--platform", "minigame:Android"}, nullptr, {"--platform", "WeChatMiniGame", "'minigame:Android'"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

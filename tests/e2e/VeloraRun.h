@@ -66,12 +66,13 @@ struct RunResult {
 };
 
 // The environment without the variables that point the game at other folders, so every run uses the source
-// tree's assets.
+// tree's assets. The switch key (VELORA_SWITCH_KEY) stays: the developer server a test starts has the test's
+// environment too, and both must scramble with the same key.
 inline std::vector<std::string> GameEnvironment() {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string entry = *e;
-        if (entry.rfind("VELORA_", 0) == 0) continue;
+        if (entry.rfind("VELORA_", 0) == 0 && entry.rfind("VELORA_SWITCH_KEY=", 0) != 0) continue;
         env.push_back(std::move(entry));
     }
     return env;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "VeloraRun.h"
+#include "support/DevServerProcess.h"
 
 namespace {
 
@@ -161,6 +162,56 @@ TEST_F(WindowTest, FormScreenshotShowsItsChineseTextsInTheirRects) {
     // The panel's margin has no text; the dimmed screen around the panel stays dark.
     EXPECT_EQ(image.Count(124, 300, 156, 500, ink), 0);
     EXPECT_TRUE(image.At(60, 360).r < 10 && image.At(60, 360).b < 10);
+}
+
+// The network tips form as the heartbeat opens it in a real run: the desktop mini-game platform's switch sequence
+// against the developer server (a test device, so the switch is on though the region fails), then a beat and its
+// verify request both answered with status 500. --realtime lets the server's answers keep up with the frames.
+TEST_F(WindowTest, NetworkTipsFormScreenshotAfterTheNetworkIsLost) {
+    TempDir dir;
+    e2e::WriteFile(dir / "server.json", R"({"games": {"velora-desktop": {"ok": 1, "ivc": 1, "url": "{base}region",
+        "l_country": "data|country", "l_pro": "data|province", "l_city": "data|city", "l_area": "data|area",
+        "l_ip": "data|ip", "countries": ["中国"], "dvids": ["desk-1"]}}})");
+    devtest::DevServerProcess server({"--config", (dir / "server.json").string(), "--fault", "/custom/infoEn=500", "--fault", "/region=500"});
+    std::string build = e2e::ReadFile(fs::path(VELORA_SOURCE_DIR) / "config/BuildInfo.json");
+    for (size_t at; (at = build.find("http://127.0.0.1:8787/")) != std::string::npos;) build.replace(at, 22, server.BaseUrl());
+    e2e::WriteFile(dir / "BuildInfo.json", build);
+    std::string mini = e2e::ReadFile(fs::path(VELORA_SOURCE_DIR) / "config/MiniGameInfo.json");
+    mini.replace(mini.find("\"IsUseTestDev\": false"), 21, "\"IsUseTestDev\": true");
+    e2e::WriteFile(dir / "MiniGameInfo.json", mini);
+    e2e::WriteFile(dir / "script.jsonl",
+                   "{\"at\": 0.2, \"call\": [\"VeloraGame.SwitchComponent\", \"InitFromBuiltinData\"]}\n"
+                   "{\"at\": 0.8, \"call\": [\"VeloraGame.SwitchComponent\", \"CheckTestDevice\", \"desk-1\"]}\n"
+                   "{\"at\": 1.0, \"call\": [\"VeloraGame.HeartbeatComponent\", \"StartHeartbeat\"]}\n");
+    const fs::path png = dir / "tips.png";
+    RunResult run = RunWindowed({"--realtime", "--platform", "minigame", "--build-info", (dir / "BuildInfo.json").string(),
+                                 "--mini-game-info", (dir / "MiniGameInfo.json").string(), "--script",
+                                 (dir / "script.jsonl").string(), "--screenshot", png.string(), "--at", "2.5"},
+                                dir, fs::path(VELORA_SOURCE_DIR) / "assets");
+    ASSERT_EQ(run.Code(), 0) << run.Describe();
+    Image image = ReadPng(png);
+    ASSERT_EQ(image.width, 1280);
+
+    auto ink = [](Rgb c) { return c.r < 110 && c.g < 110 && c.b < 120; };
+    auto white = [](Rgb c) { return c.r > 230 && c.g > 230 && c.b > 230; };
+    auto blue = [](Rgb c) { return c.b > 200 && c.r < 90; };
+    // The dimmed screen around the 720 × 420 panel, which has scaled in.
+    EXPECT_TRUE(image.At(100, 360).r < 10 && image.At(100, 360).b < 10);
+    EXPECT_TRUE(white(image.At(300, 170)) && white(image.At(980, 550)));
+    // The title, 34 px, centred in its rect near the panel's top (rows 182 to 230).
+    EXPECT_GT(image.Count(280, 182, 1000, 230, ink), 1500) << "the title's strokes";
+    EXPECT_EQ(image.Count(290, 182, 480, 230, ink), 0) << "centred";
+    EXPECT_EQ(image.Count(800, 182, 990, 230, ink), 0) << "centred";
+    // Retry (blue, right) and quit (grey, left) with their white labels.
+    EXPECT_GT(image.Count(670, 460, 910, 532, blue), 12000);
+    EXPECT_GT(image.Count(750, 475, 830, 517, white), 150);
+    const Rgb grey = image.At(380, 470);
+    EXPECT_TRUE(grey.r > 120 && grey.r < 170 && std::abs(grey.r - grey.b) < 20) << grey.r << "," << grey.g << "," << grey.b;
+    EXPECT_GT(image.Count(450, 475, 530, 517, white), 150);
+    // The rings are there; the connecting line is not, until Try.
+    EXPECT_GT(image.Count(536, 356, 604, 424, [](Rgb c) { return c.b > 180 && c.r < 200 && c.b - c.r > 50; }), 300);
+    EXPECT_EQ(image.Count(610, 366, 790, 414, [](Rgb c) { return c.b > 150 && c.r < 120; }), 0);
+    EXPECT_GE(server.RequestsTo("/custom/infoEn").size(), 1u);
 }
 
 TEST_F(WindowTest, RaceScreenshotShowsTheRoadTheCarsAndTheHud) {

@@ -205,7 +205,9 @@ TEST(AdComponentTest, RegisteredWithItsConfiguredFieldsAndTheirLabels) {
     for (const auto& f : type->Fields()) fields.emplace_back(f.name, f.label);
     EXPECT_THAT(fields, ElementsAre(std::pair<std::string, std::string>{"m_CurrentGamePlatformType", "游戏运营平台"},
                                     std::pair<std::string, std::string>{"m_RewardIconEnable", "是否显示激励视频角标"},
-                                    std::pair<std::string, std::string>{"m_ReplenishmentEnable", "是否开启补单"}));
+                                    std::pair<std::string, std::string>{"m_ReplenishmentEnable", "是否开启补单"},
+                                    // The desktop's mini-game stand-in has no editor label.
+                                    std::pair<std::string, std::string>{"m_DesktopMiniGame", ""}));
 }
 
 }  // namespace

@@ -141,6 +141,7 @@ struct WorldSetup {
     bool fakeHost = true;              // false: the engine's substitute host
     bool receiverElsewhere = false;    // a receiver already sits on another object ("HostInbox")
     std::function<void(FakeHost&)> host = {};  // what the fake host implements before the start
+    bool desktopMiniGame = false;      // the desktop mini-game platform of that kind
 };
 
 class PlatformWorld {
@@ -166,6 +167,7 @@ public:
         root = engine.Find("Corvane");
         auto* adComponent = root->GetComponent<VeloraGame::AdComponent>();
         adComponent->SetCurrentGamePlatformType(setup.platform);
+        adComponent->SetDesktopMiniGame(setup.desktopMiniGame);
         adComponent->SetReplenishmentEnable(setup.replenishment);
         // UI sounds are not loaded.
         root->GetComponent<framework::SoundComponent>()->SetLoadFunction(
