@@ -1,5 +1,6 @@
 #include "engine/Window/Shaders.h"
 
+#include <cstring>
 #include <string>
 
 #include "engine/Window/Window.h"
@@ -8,8 +9,7 @@ namespace engine {
 
 namespace shaders {
 
-const char* const kMeshVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+const char* const kMeshVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 iModel0;
 layout(location = 3) in vec4 iModel1;
@@ -33,8 +33,7 @@ void main() {
 }
 )";
 
-const char* const kMeshFragment = R"(#version 330 core
-in vec3 vNormal;
+const char* const kMeshFragment = R"(in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColor;
 uniform vec3 uLightDirection;
@@ -55,8 +54,7 @@ void main() {
 }
 )";
 
-const char* const kBillboardVertex = R"(#version 330 core
-layout(location = 0) in vec2 aCorner;
+const char* const kBillboardVertex = R"(layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iPositionSize;
 layout(location = 2) in vec4 iColor;
 uniform mat4 uViewProjection;
@@ -72,8 +70,7 @@ void main() {
 }
 )";
 
-const char* const kBillboardFragment = R"(#version 330 core
-in vec2 vCorner;
+const char* const kBillboardFragment = R"(in vec2 vCorner;
 in vec4 vColor;
 out vec4 fragColor;
 void main() {
@@ -83,8 +80,7 @@ void main() {
 }
 )";
 
-const char* const kUiVertex = R"(#version 330 core
-layout(location = 0) in vec2 aPosition;
+const char* const kUiVertex = R"(layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uProjection;
@@ -97,24 +93,21 @@ void main() {
 }
 )";
 
-const char* const kUiFragment = R"(#version 330 core
-in vec2 vUv;
+const char* const kUiFragment = R"(in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() { fragColor = texture(uTexture, vUv) * vColor; }
 )";
 
-const char* const kCopyVertex = R"(#version 330 core
-void main() {
+const char* const kCopyVertex = R"(void main() {
     // One triangle over the whole window: (-1, -1), (3, -1), (-1, 3).
     vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
     gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-const char* const kCopyFragment = R"(#version 330 core
-uniform sampler2D uFrame;
+const char* const kCopyFragment = R"(uniform sampler2D uFrame;
 uniform vec2 uScale;  // frame pixels per window pixel
 out vec4 fragColor;
 void main() { fragColor = texelFetch(uFrame, ivec2(gl_FragCoord.xy * uScale), 0); }
@@ -122,11 +115,22 @@ void main() { fragColor = texelFetch(uFrame, ivec2(gl_FragCoord.xy * uScale), 0)
 
 }  // namespace shaders
 
+GlApi CurrentGlApi() {
+    const GLubyte* version = glGetString(GL_VERSION);
+    return version && std::strncmp(reinterpret_cast<const char*>(version), "OpenGL ES", 9) == 0 ? GlApi::Es : GlApi::Core;
+}
+
+const char* ShaderPreamble(GlApi api) {
+    // ES wants a precision for floats in fragment shaders; high precision everywhere keeps both APIs' pixels alike.
+    return api == GlApi::Es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+}
+
 namespace {
 
-GLuint Compile(GLenum kind, const char* source, const char* name) {
+GLuint Compile(GLenum kind, const char* preamble, const char* source, const char* name) {
     GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
+    const char* parts[] = {preamble, source};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -142,7 +146,15 @@ GLuint Compile(GLenum kind, const char* source, const char* name) {
 }  // namespace
 
 GLuint LinkProgram(const char* vertex, const char* fragment, const char* name) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vertex, name), f = Compile(GL_FRAGMENT_SHADER, fragment, name);
+    const char* preamble = ShaderPreamble(CurrentGlApi());
+    GLuint v = Compile(GL_VERTEX_SHADER, preamble, vertex, name);
+    GLuint f = 0;
+    try {
+        f = Compile(GL_FRAGMENT_SHADER, preamble, fragment, name);
+    } catch (const WindowError&) {
+        glDeleteShader(v);
+        throw;
+    }
     GLuint p = glCreateProgram();
     glAttachShader(p, v);
     glAttachShader(p, f);
@@ -154,6 +166,7 @@ GLuint LinkProgram(const char* vertex, const char* fragment, const char* name) {
     if (!ok) {
         char log[2048] = {};
         glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        glDeleteProgram(p);
         throw WindowError(std::string("the ") + name + " shaders do not link: " + log);
     }
     return p;
