@@ -21,7 +21,19 @@ void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {
     for (auto& [id, v] : m_voices) {
         m_backend->Start(id, v.clip, v.time, v.settings.loop, GainOf(v), v.settings.pan);
         v.startedPartWay = v.time > 0;
-        if (v.paused) m_backend->Pause(id);
+        if (v.paused || m_suspended) m_backend->Pause(id);
+    }
+}
+
+void Audio::SetSuspended(bool suspended) {
+    if (suspended == m_suspended) return;
+    m_suspended = suspended;
+    for (auto& [id, v] : m_voices) {
+        if (v.paused) continue;
+        if (suspended)
+            m_backend->Pause(id);
+        else
+            m_backend->Resume(id);
     }
 }
 
@@ -50,6 +62,7 @@ VoiceId Audio::Play(std::shared_ptr<const AudioClip> clip, const VoiceSettings& 
     v.startedPartWay = v.time > 0;
     auto& stored = m_voices.emplace(id, std::move(v)).first->second;
     m_backend->Start(id, stored.clip, stored.time, stored.settings.loop, GainOf(stored), stored.settings.pan);
+    if (m_suspended) m_backend->Pause(id);
     return id;
 }
 
@@ -66,14 +79,14 @@ void Audio::StopAll() {
 void Audio::Pause(VoiceId voice) {
     if (Voice* v = Find(voice); v && !v->paused) {
         v->paused = true;
-        m_backend->Pause(voice);
+        if (!m_suspended) m_backend->Pause(voice);  // held already
     }
 }
 
 void Audio::Resume(VoiceId voice) {
     if (Voice* v = Find(voice); v && v->paused) {
         v->paused = false;
-        m_backend->Resume(voice);
+        if (!m_suspended) m_backend->Resume(voice);
     }
 }
 
@@ -198,7 +211,7 @@ void Audio::SetListenerPosition(const glm::vec3& position) {
 }
 
 void Audio::Update(double realSeconds) {
-    if (!(realSeconds > 0) || !std::isfinite(realSeconds)) return;
+    if (!(realSeconds > 0) || !std::isfinite(realSeconds) || m_suspended) return;
     std::vector<VoiceId> ended;
     for (auto& [id, v] : m_voices) {
         if (v.paused) continue;
