@@ -1,6 +1,7 @@
 // The game's window through the real binary under a virtual display (xvfb-run): screenshots of a 3D scene of
-// known colours and of a form with Chinese text, checked pixel by pixel where things must be; the clear failure
-// without a display; and the screenshot flags.
+// known colours and of a form with Chinese text, checked pixel by pixel where things must be, each on an OpenGL
+// 3.3 core context and on an OpenGL ES 3.0 one (--gl es, the phone's API), and the shipped race drawn the same on
+// both; the clear failure without a display; and the screenshot flags.
 #include <gtest/gtest.h>
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -96,14 +97,22 @@ const char* kBoxes = R"({"objects": [
      {"type": "UI.Image", "fields": {"color": [1, 1, 0, 1]}}]}]}
 ]})";
 
-class WindowTest : public ::testing::Test {
+// Each case on both contexts: the parameter is --gl's value.
+class WindowTest : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
         if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed: the window tests need a virtual display (apt-get install xvfb xauth)";
     }
+    RunResult RunWindowed(std::vector<std::string> args, const TempDir& dir, const fs::path& assets) {
+        args.insert(args.end(), {"--gl", GetParam()});
+        RunResult run = ::RunWindowed(args, dir, assets);
+        const std::string context = GetParam() == "es" ? "Window: OpenGL ES 3." : "(Core Profile)";
+        EXPECT_NE(run.err.find(context), std::string::npos) << "a context of the kind asked for\n" << run.err;
+        return run;
+    }
 };
 
-TEST_F(WindowTest, SceneScreenshotShowsTheShapesWhereTheCameraLooks) {
+TEST_P(WindowTest, SceneScreenshotShowsTheShapesWhereTheCameraLooks) {
     TempDir dir;
     MakeAssets(dir / "assets", {{"Boxes", kBoxes}});
     const fs::path png = dir / "boxes.png";
@@ -139,7 +148,7 @@ TEST_F(WindowTest, SceneScreenshotShowsTheShapesWhereTheCameraLooks) {
     EXPECT_NE(run.err.find("draw calls"), std::string::npos) << run.err;
 }
 
-TEST_F(WindowTest, FormScreenshotShowsItsChineseTextsInTheirRects) {
+TEST_P(WindowTest, FormScreenshotShowsItsChineseTextsInTheirRects) {
     TempDir dir;
     MakeAssets(dir / "assets", {{"Privacy", R"({"objects": [{"template": "UI/UIForms/PrivacyForm"}]})"}});
     const fs::path png = dir / "privacy.png";
@@ -167,7 +176,7 @@ TEST_F(WindowTest, FormScreenshotShowsItsChineseTextsInTheirRects) {
 // The network tips form as the heartbeat opens it in a real run: the desktop mini-game platform's switch sequence
 // against the developer server (a test device, so the switch is on though the region fails), then a beat and its
 // verify request both answered with status 500. --realtime lets the server's answers keep up with the frames.
-TEST_F(WindowTest, NetworkTipsFormScreenshotAfterTheNetworkIsLost) {
+TEST_P(WindowTest, NetworkTipsFormScreenshotAfterTheNetworkIsLost) {
     TempDir dir;
     e2e::WriteFile(dir / "server.json", R"({"games": {"velora-desktop": {"ok": 1, "ivc": 1, "url": "{base}region",
         "l_country": "data|country", "l_pro": "data|province", "l_city": "data|city", "l_area": "data|area",
@@ -214,7 +223,7 @@ TEST_F(WindowTest, NetworkTipsFormScreenshotAfterTheNetworkIsLost) {
     EXPECT_GE(server.RequestsTo("/custom/infoEn").size(), 1u);
 }
 
-TEST_F(WindowTest, RaceScreenshotShowsTheRoadTheCarsAndTheHud) {
+TEST_P(WindowTest, RaceScreenshotShowsTheRoadTheCarsAndTheHud) {
     TempDir dir;
     const fs::path png = dir / "race.png";
     // The shipped first level, eight seconds in: the start is over and the car is under way.
@@ -251,7 +260,7 @@ TEST_F(WindowTest, RaceScreenshotShowsTheRoadTheCarsAndTheHud) {
 
 // The garage as a player sees it: the coin balance and prices in gold, the upgrade bars filled to the bought
 // levels, the show car on the turntable, and a locked car under its padlock with its price and the buy button.
-TEST_F(WindowTest, GarageScreenshotShowsTheCarTheBarsAndTheLock) {
+TEST_P(WindowTest, GarageScreenshotShowsTheCarTheBarsAndTheLock) {
     const fs::path assets = fs::path(VELORA_SOURCE_DIR) / "assets";
     auto gold = [](Rgb c) { return c.r > 200 && c.g > 150 && c.g < 230 && c.b < 120; };
     auto red = [](Rgb c) { return c.r > 170 && c.g < 110 && c.b < 110; };
@@ -298,7 +307,7 @@ TEST_F(WindowTest, GarageScreenshotShowsTheCarTheBarsAndTheLock) {
 }
 
 // The level menu: a card per level with its view and its record in gold.
-TEST_F(WindowTest, LevelMenuScreenshotShowsBothLevelsWithTheirRecords) {
+TEST_P(WindowTest, LevelMenuScreenshotShowsBothLevelsWithTheirRecords) {
     TempDir dir;
     e2e::WriteFile(dir / "levels.jsonl", "{\"at\": 0.3, \"click\": \"Canvas/CarMenu/SelectButton\"}\n");
     const fs::path png = dir / "levels.png";
@@ -315,6 +324,30 @@ TEST_F(WindowTest, LevelMenuScreenshotShowsBothLevelsWithTheirRecords) {
     EXPECT_GT(image.Count(300, 470, 540, 502, gold), image.Count(760, 470, 960, 502, gold) + 100)
         << "both records, the city's longer (163.9 against 0)";
     EXPECT_GT(image.Count(760, 470, 960, 502, gold), 300);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gl, WindowTest, ::testing::Values("core", "es"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param == "es" ? "Es" : "Core"; });
+
+// The shipped first level eight seconds in, on both contexts: the same file, pixel for pixel.
+TEST(WindowRunTest, BothContextsWriteTheSameRaceScreenshot) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed: the window tests need a virtual display (apt-get install xvfb xauth)";
+    TempDir dir;
+    const fs::path assets = fs::path(VELORA_SOURCE_DIR) / "assets";
+    std::vector<Image> images;
+    for (const char* api : {"core", "es"}) {
+        const fs::path png = dir / (std::string(api) + ".png");
+        RunResult run = RunWindowed({"--gl", api, "--scene", "Level1", "--screenshot", png.string(), "--at", "8"}, dir, assets);
+        ASSERT_EQ(run.Code(), 0) << run.Describe();
+        images.push_back(ReadPng(png));
+        ASSERT_EQ(images.back().width, 1280);
+    }
+    ASSERT_EQ(images[0].rgb.size(), images[1].rgb.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < images[0].rgb.size(); i += 3)
+        differing += images[0].rgb[i] != images[1].rgb[i] || images[0].rgb[i + 1] != images[1].rgb[i + 1] ||
+                     images[0].rgb[i + 2] != images[1].rgb[i + 2];
+    EXPECT_EQ(differing, 0u);
 }
 
 TEST(WindowRunTest, WithoutADisplayTheWindowedRunFailsInOneLine) {
@@ -337,7 +370,10 @@ TEST(WindowRunTest, ScreenshotFlagsAreChecked) {
     for (const Case& c : {Case{{"--at", "2"}, "velora: --at: expected --screenshot FILE with it\n"},
                           Case{{"--headless", "--screenshot", "x.png"},
                                "velora: --screenshot: needs the window, so it cannot go with --headless\n"},
-                          Case{{"--screenshot", "x.png", "--at", "-1"}, "velora: --at: expected a number of 0 or more, got '-1'\n"}}) {
+                          Case{{"--screenshot", "x.png", "--at", "-1"}, "velora: --at: expected a number of 0 or more, got '-1'\n"},
+                          Case{{"--gl", "gles"}, "velora: --gl: expected core or es, got 'gles'\n"},
+                          Case{{"--headless", "--gl", "es"},
+                               "velora: --gl: chooses the window's OpenGL, so it cannot go with --headless\n"}}) {
         std::vector<std::string> args{"--data-dir", (dir / "data").string()};
         args.insert(args.end(), c.args.begin(), c.args.end());
         RunResult run = e2e::RunVelora(args, dir);
@@ -346,7 +382,7 @@ TEST(WindowRunTest, ScreenshotFlagsAreChecked) {
     }
 }
 
-TEST_F(WindowTest, ARunThatEndsBeforeTheMomentWritesNothingAndSaysSo) {
+TEST_P(WindowTest, ARunThatEndsBeforeTheMomentWritesNothingAndSaysSo) {
     TempDir dir;
     MakeAssets(dir / "assets", {{"Boxes", kBoxes}});
     const fs::path png = dir / "late.png";
