@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "app/ApplicationTypes.h"
 #include "app/InputScript.h"
 #include "app/RaceAutopilot.h"
@@ -18,6 +20,7 @@
 #include "engine/Log.h"
 #include "engine/Physics/BulletPhysics.h"
 #include "engine/Preferences.h"
+#include "engine/SceneManager.h"
 #include "engine/Trace.h"
 #include "frame/BuiltinDataComponent.h"
 #include "framework/WebRequestComponent.h"

@@ -6,6 +6,8 @@
 #include "app/RunnerOptions.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "engine/UI/RectTransform.h"
 
 namespace velora {

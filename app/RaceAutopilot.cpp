@@ -8,6 +8,8 @@
 #include "engine/Engine.h"
 #include "engine/Physics/BulletPhysics.h"
 #include "engine/Physics/Rigidbody.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "engine/UI/Slider.h"
 #include "game/FrontCrash.h"
 #include "game/HealthTrigger.h"

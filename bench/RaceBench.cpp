@@ -38,6 +38,7 @@
 #include "engine/Input.h"
 #include "engine/Physics/BulletPhysics.h"
 #include "engine/Physics/PhysicsWorld.h"  // the engine world's Bullet entries, copied into the floor
+#include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
 #include "app/ApplicationTypes.h"
 #include "game/FrontCrash.h"

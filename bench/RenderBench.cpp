@@ -22,6 +22,7 @@
 #include "engine/Physics/BulletPhysics.h"
 #include "engine/Render/DrawList.h"
 #include "engine/Render/MeshRenderer.h"
+#include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
 #include "engine/SceneManager.h"
 #include "engine/Window/Window.h"

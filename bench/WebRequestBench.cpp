@@ -26,6 +26,7 @@
 #include "app/RaceAutopilot.h"
 #include "engine/Engine.h"
 #include "engine/Physics/BulletPhysics.h"
+#include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
 #include "framework/EventComponent.h"
 #include "framework/EventPool.h"

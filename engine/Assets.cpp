@@ -1,7 +1,10 @@
 #include "engine/Assets.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/JsonNumber.h"
 #include "engine/Log.h"

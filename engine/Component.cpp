@@ -2,7 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "engine/TypeRegistry.h"
+#include "engine/TypeInfo.h"
 
 namespace engine {
 

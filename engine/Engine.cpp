@@ -9,8 +9,10 @@
 #include "engine/Physics/PhysicsTypes.h"
 #include "engine/Preferences.h"
 #include "engine/Render/RenderTypes.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "engine/Trace.h"
-#include "engine/TypeRegistry.h"
+#include "engine/TypeInfo.h"
 #include "engine/UI/EventSystem.h"
 #include "engine/UI/UiTypes.h"
 

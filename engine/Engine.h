@@ -19,9 +19,13 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
 #include "engine/Assets.h"
+#include "engine/Component.h"
 #include "engine/Input.h"
-#include "engine/Scene.h"
+#include "engine/Object.h"
 #include "engine/SceneObject.h"
 #include "engine/Scheduler.h"
 #include "engine/Screen.h"
@@ -34,6 +38,7 @@ class AudioBackend;
 class EventSystem;
 class HostBridge;
 class Preferences;
+class SceneManager;
 
 // The physics world behind the engine (the headless default has none).
 class PhysicsBackend {

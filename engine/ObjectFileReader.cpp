@@ -4,6 +4,7 @@
 
 #include "engine/Assets.h"
 #include "engine/Engine.h"
+#include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/TypeRegistry.h"
 

@@ -1,8 +1,11 @@
 #include "engine/Scene.h"
 
+#include <utility>
+
+#include "engine/FieldCodec.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
-#include "engine/TypeRegistry.h"
+#include "engine/TypeInfo.h"
 
 namespace engine {
 

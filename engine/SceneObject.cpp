@@ -1,16 +1,26 @@
 #include "engine/SceneObject.h"
 
 #include <algorithm>
+#include <exception>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/TypeRegistry.h"
 
 namespace engine {
 
 SceneObject::SceneObject(std::string name) : m_name(std::move(name)), m_transform(*this) {}
 
 SceneObject::~SceneObject() = default;
+
+std::string ObjectPath(const SceneObject* o) {
+    std::string path;
+    for (; o; o = o->Parent()) path = path.empty() ? o->Name() : o->Name() + "/" + path;
+    return path;
+}
 
 bool SceneObject::ActiveInHierarchy() const {
     for (const SceneObject* o = this; o; o = o->m_parent)

@@ -116,14 +116,17 @@ private:
     std::vector<std::unique_ptr<Component>> m_components;
 };
 
+// Names from the root down, joined by "/".
+std::string ObjectPath(const SceneObject* o);
+
 }  // namespace engine
 
 #include "engine/Component.h"
-#include "engine/TypeRegistry.h"
+#include "engine/TypeInfo.h"
 
 template <class T>
 T* engine::SceneObject::AddComponent() {
-    auto& type = TypeRegistry::Instance().Of<T>();
+    auto& type = TypeInfoOf<T>();
     return static_cast<T*>(AddComponent(std::unique_ptr<Component>(new T()), type));
 }
 

@@ -1,11 +1,14 @@
 #include "engine/Scheduler.h"
 
 #include <algorithm>
+#include <exception>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
-#include "engine/TypeRegistry.h"
+#include "engine/TypeInfo.h"
 
 namespace engine {
 

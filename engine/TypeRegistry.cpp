@@ -42,12 +42,6 @@ nlohmann::json FieldCodec<glm::quat>::Write(const glm::quat& v) {
     return nlohmann::json::array({e.x, e.y, e.z});
 }
 
-std::string ObjectPath(const SceneObject* o) {
-    std::string path;
-    for (; o; o = o->Parent()) path = path.empty() ? o->Name() : o->Name() + "/" + path;
-    return path;
-}
-
 SceneObject* ReadObjectReference(const nlohmann::json& j, FieldReader& r, std::function<void(SceneObject*)> assign) {
     if (j.is_null()) {
         assign(nullptr);
@@ -136,6 +130,20 @@ TypeInfo& TypeRegistry::Entry(const std::type_info& type) {
 const TypeInfo* TypeRegistry::Find(std::string_view name) const {
     auto it = m_byName.find(std::string(name));
     return it == m_byName.end() ? nullptr : it->second;
+}
+
+const TypeInfo& TypeRegistry::Of(const std::type_info& type, unsigned hooks) {
+    TypeInfo& info = Entry(type);
+    if (!info.m_cppType) {
+        info.m_cppType = &type;
+        info.m_name = type.name();
+        info.m_hooks = hooks;
+    }
+    return info;
+}
+
+const TypeInfo& TypeInfoOf(const std::type_info& type, unsigned hooks) {
+    return TypeRegistry::Instance().Of(type, hooks);
 }
 
 const TypeInfo* TypeRegistry::OfCppType(const std::type_info& type) const {

@@ -7,15 +7,21 @@
 //       .Field("maxSteer", &RacerController::maxSteer)
 //       .Method("Steer", &RacerController::Steer)
 //       .Routine("Finished", &RacerController::Finished);
+//
+// This header brings the JSON library and the builder templates: the registration files (the *Types.cpp next
+// to each folder's classes) and the readers include it. What adding and calling components needs is in
+// engine/TypeInfo.h; what a field type of its own declares next to its class is in engine/FieldCodec.h.
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -23,52 +29,20 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Component.h"
+#include "engine/FieldCodec.h"
 #include "engine/JsonNumber.h"
 #include "engine/JsonTypeName.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
+#include "engine/SceneObject.h"
+#include "engine/TypeInfo.h"
 
 namespace engine {
 
 class SceneObject;
 struct TextAsset;
 
-// A field value that does not fit; the scene loader adds the file and the field's place.
-class FieldError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// What a field needs from whoever is reading a file: references to objects of the same file (resolved once the
-// whole file is built), templates and text assets.
-class FieldReader {
-public:
-    virtual ~FieldReader() = default;
-    virtual void DeferReference(const std::string& path, std::function<void(SceneObject*)> assign) = 0;
-    virtual SceneObject* Template(const std::string& path) = 0;
-    virtual std::shared_ptr<const TextAsset> Text(const std::string& path) = 0;
-};
-
-// Maps objects and components of a cloned tree to their copies.
-class CloneMap {
-public:
-    void Add(const Object* from, Object* to) { m_map[from] = to; }
-    template <class T>
-    T* Remap(T* p) const {
-        if (!p) return nullptr;
-        auto it = m_map.find(p);
-        return it == m_map.end() ? p : static_cast<T*>(it->second);
-    }
-
-private:
-    std::unordered_map<const Object*, Object*> m_map;
-};
-
-
 // ---- field codecs -------------------------------------------------------------------------------------------
-
-template <class V, class Enable = void>
-struct FieldCodec;
 
 template <>
 struct FieldCodec<bool> {
@@ -148,8 +122,6 @@ struct FieldCodec<Ref<SceneObject>> {
     static void Copy(const Ref<SceneObject>& s, Ref<SceneObject>& d, const CloneMap& m);
 };
 
-// Names from the root down, joined by "/".
-std::string ObjectPath(const SceneObject* o);
 SceneObject* ReadObjectReference(const nlohmann::json& j, FieldReader& r, std::function<void(SceneObject*)> assign);
 Component* FindComponentByType(SceneObject& o, const std::type_info& type);
 
@@ -241,56 +213,7 @@ std::decay_t<A> ArgumentFromJson(const nlohmann::json& j, size_t index) {
     }
 }
 
-// ---- type info ----------------------------------------------------------------------------------------------
-
-struct FieldInfo {
-    std::string name;
-    std::string label;  // display label for editors and tools; no effect at run time
-    std::function<void(Component&, const nlohmann::json&, FieldReader&)> read;
-    std::function<nlohmann::json(const Component&)> write;
-    std::function<void(const Component&, Component&, const CloneMap&)> copy;
-};
-
-struct MethodInfo {
-    std::string name;
-    size_t arity = 0;
-    // args is a JSON array; throws FieldError when the arguments do not fit.
-    std::function<void(Component&, const nlohmann::json& args)> invoke;
-};
-
-class TypeInfo {
-public:
-    const std::string& Name() const { return m_name; }
-    const std::vector<FieldInfo>& Fields() const { return m_fields; }
-    const FieldInfo* FindField(std::string_view name) const;
-    const MethodInfo* FindMethod(std::string_view name) const;
-    const std::function<engine::Routine(Component&)>* FindRoutine(std::string_view name) const;
-    unsigned Hooks() const { return m_hooks; }
-    bool Creatable() const { return static_cast<bool>(m_create); }
-    std::unique_ptr<Component> Create() const { return m_create(); }
-    const std::type_info& CppType() const { return *m_cppType; }
-
-private:
-    template <class T>
-    friend class TypeBuilder;
-    friend class TypeRegistry;
-    std::string m_name;
-    const std::type_info* m_cppType = nullptr;
-    unsigned m_hooks = 0;
-    std::function<std::unique_ptr<Component>()> m_create;
-    std::vector<FieldInfo> m_fields;
-    std::unordered_map<std::string, MethodInfo> m_methods;
-    std::unordered_map<std::string, std::function<engine::Routine(Component&)>> m_routines;
-};
-
-// Which per-frame callbacks a type overrides, so the engine only calls those.
-template <class T>
-constexpr unsigned HooksOf() {
-    unsigned h = 0;
-    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) h |= HookUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) h |= HookFixedUpdate;
-    return h;
-}
+// ---- registration -------------------------------------------------------------------------------------------
 
 template <class T>
 class TypeBuilder {
@@ -379,14 +302,9 @@ public:
     // The info of a C++ type; types never registered get an entry named after their C++ type, without fields.
     template <class T>
     const TypeInfo& Of() {
-        TypeInfo& info = Entry(typeid(T));
-        if (!info.m_cppType) {
-            info.m_cppType = &typeid(T);
-            info.m_name = typeid(T).name();
-            info.m_hooks = HooksOf<T>();
-        }
-        return info;
+        return Of(typeid(T), HooksOf<T>());
     }
+    const TypeInfo& Of(const std::type_info& type, unsigned hooks);
     const TypeInfo* OfCppType(const std::type_info& type) const;
 
     std::unique_ptr<Component> Create(std::string_view name) const;

@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/SceneManager.h"
 #include "engine/Trace.h"
 #include "framework/BaseComponent.h"
 

@@ -1,5 +1,6 @@
 #include "framework/LocalizationComponent.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 #include <vector>

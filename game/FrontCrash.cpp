@@ -7,6 +7,8 @@
 #include "engine/Physics/Collider.h"
 #include "engine/Physics/Collision.h"
 #include "engine/Physics/Rigidbody.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "engine/UI/Slider.h"
 #include "game/CameraFollow.h"
 #include "game/CameraShake.h"

@@ -10,6 +10,8 @@
 #include "engine/Physics/WheelCollider.h"
 #include "engine/Render/Camera.h"
 #include "engine/Render/ParticleSystem.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "game/RaceMath.h"
 #include "menus/progress/SavedProgress.h"
 

@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "game/NumberText.h"
 #include "game/RacerController.h"
 #include "game/ScoreManager.h"

@@ -3,6 +3,7 @@
 // OnTriggerEnter once every entry is back in its Transform.
 #include "engine/Physics/PhysicsWorld.h"
 
+#include <iterator>
 #include <unordered_set>
 #include <utility>
 

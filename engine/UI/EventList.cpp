@@ -1,9 +1,13 @@
 #include "engine/UI/EventList.h"
 
 #include <cmath>
+#include <utility>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
+#include "engine/TypeRegistry.h"
 
 namespace engine {
 
@@ -28,7 +32,7 @@ void InvokePersistentCall(const PersistentCall& call, const nlohmann::json* valu
         Log::Warning("Event call {0} skipped: no component of '{1}' has that method", call.method, ObjectPath(target));
         return;
     }
-    nlohmann::json args = call.args;
+    nlohmann::json args = call.args ? *call.args : nlohmann::json::array();
     if (value && args.empty() && method->arity == 1) args.push_back(*value);
     try {
         method->invoke(*component, args);
@@ -39,9 +43,31 @@ void InvokePersistentCall(const PersistentCall& call, const nlohmann::json* valu
 
 namespace detail {
 
+namespace {
 nlohmann::json FloatArgument(float value) {
     if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) < 9.0e15f) return static_cast<long long>(value);
     return value;
+}
+
+void InvokeWithValue(const std::vector<PersistentCall>& calls, const nlohmann::json& value) {
+    for (auto& c : calls) InvokePersistentCall(c, &value);
+}
+}  // namespace
+
+void InvokePersistentCalls(const std::vector<PersistentCall>& calls) {
+    for (auto& c : calls) InvokePersistentCall(c, nullptr);
+}
+
+void InvokePersistentCalls(const std::vector<PersistentCall>& calls, float value) {
+    InvokeWithValue(calls, FloatArgument(value));
+}
+
+void InvokePersistentCalls(const std::vector<PersistentCall>& calls, bool value) {
+    InvokeWithValue(calls, nlohmann::json(value));
+}
+
+void InvokePersistentCalls(const std::vector<PersistentCall>& calls, int value) {
+    InvokeWithValue(calls, nlohmann::json(value));
 }
 
 void ReadPersistentCalls(const nlohmann::json& j, std::vector<PersistentCall>& calls, FieldReader& r, bool passesValue) {
@@ -60,18 +86,18 @@ void ReadPersistentCalls(const nlohmann::json& j, std::vector<PersistentCall>& c
             throw FieldError(where + "\"method\": expected the name of a registered method");
         PersistentCall& call = calls[i];
         call.method = e["method"].get<std::string>();
-        call.args = nlohmann::json::array();
+        call.args = nullptr;
         if (e.contains("args")) {
             const auto& args = e["args"];
             if (!args.is_array()) throw FieldError(where + "\"args\": expected an array, got " + JsonTypeName(args));
             for (size_t a = 0; a < args.size(); ++a)
                 if (args[a].is_structured() || args[a].is_null())
                     throw FieldError(where + "\"args\": argument " + std::to_string(a + 1) + " must be a boolean, number or string");
-            call.args = args;
+            call.args = std::make_shared<const nlohmann::json>(args);
         }
         if (!e.contains("target")) throw FieldError(where + "\"target\": expected {\"ref\": PATH}");
         const std::string method = call.method;
-        const size_t given = call.args.size();
+        const size_t given = call.args ? call.args->size() : 0;
         PersistentCall* slot = &call;
         try {
             ReadObjectReference(e["target"], r, [slot, where, method, given, passesValue](SceneObject* o) {
@@ -97,7 +123,7 @@ nlohmann::json WritePersistentCalls(const std::vector<PersistentCall>& calls) {
         SceneObject* target = c.target.Get();
         out.push_back({{"target", target ? nlohmann::json{{"ref", ObjectPath(target)}} : nlohmann::json(nullptr)},
                        {"method", c.method},
-                       {"args", c.args}});
+                       {"args", c.args ? *c.args : nlohmann::json::array()}});
     }
     return out;
 }
@@ -108,5 +134,20 @@ void CopyPersistentCalls(const std::vector<PersistentCall>& from, std::vector<Pe
 }
 
 }  // namespace detail
+
+template <class... A>
+void FieldCodec<BasicEventList<A...>>::Read(const nlohmann::json& j, BasicEventList<A...>& v, FieldReader& r) {
+    detail::ReadPersistentCalls(j, v.persistentCalls, r, sizeof...(A) == 1);
+}
+
+template <class... A>
+nlohmann::json FieldCodec<BasicEventList<A...>>::Write(const BasicEventList<A...>& v) {
+    return detail::WritePersistentCalls(v.persistentCalls);
+}
+
+template struct FieldCodec<EventList>;
+template struct FieldCodec<FloatEventList>;
+template struct FieldCodec<BoolEventList>;
+template struct FieldCodec<IntEventList>;
 
 }  // namespace engine

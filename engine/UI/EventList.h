@@ -15,13 +15,14 @@
 // belong to the original and are not copied.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
+#include "engine/FieldCodec.h"
 #include "engine/Object.h"
-#include "engine/TypeRegistry.h"
 
 namespace engine {
 
@@ -30,7 +31,8 @@ class SceneObject;
 struct PersistentCall {
     Ref<SceneObject> target;
     std::string method;
-    nlohmann::json args = nlohmann::json::array();
+    // The call's own arguments, a JSON array; none: it gives none. Shared by copies and never changed.
+    std::shared_ptr<const nlohmann::json> args;
 };
 
 // Runs one persistent call; value (or nullptr) is the event's value. A gone target, a missing method or arguments
@@ -38,8 +40,12 @@ struct PersistentCall {
 void InvokePersistentCall(const PersistentCall& call, const nlohmann::json* value);
 
 namespace detail {
-// A whole float goes as an integer, so a slider of whole numbers can call methods that take an int.
-nlohmann::json FloatArgument(float value);
+// Runs the calls in order, passing the event's value where it goes (see InvokePersistentCall). A whole float
+// goes as an integer, so a slider of whole numbers can call methods that take an int.
+void InvokePersistentCalls(const std::vector<PersistentCall>& calls);
+void InvokePersistentCalls(const std::vector<PersistentCall>& calls, float value);
+void InvokePersistentCalls(const std::vector<PersistentCall>& calls, bool value);
+void InvokePersistentCalls(const std::vector<PersistentCall>& calls, int value);
 void ReadPersistentCalls(const nlohmann::json& j, std::vector<PersistentCall>& calls, FieldReader& r, bool passesValue);
 nlohmann::json WritePersistentCalls(const std::vector<PersistentCall>& calls);
 void CopyPersistentCalls(const std::vector<PersistentCall>& from, std::vector<PersistentCall>& to, const CloneMap& map);
@@ -70,23 +76,11 @@ public:
     void Invoke(A... value) {
         const std::vector<PersistentCall> calls = persistentCalls;
         const std::vector<Entry> listeners = m_listeners;
-        if constexpr (sizeof...(A) == 0) {
-            for (auto& c : calls) InvokePersistentCall(c, nullptr);
-        } else {
-            const nlohmann::json v = ValueToJson(value...);
-            for (auto& c : calls) InvokePersistentCall(c, &v);
-        }
+        detail::InvokePersistentCalls(calls, value...);
         for (auto& l : listeners) l.fn(value...);
     }
 
 private:
-    template <class V>
-    static nlohmann::json ValueToJson(V value) {
-        if constexpr (std::is_same_v<V, float>)
-            return detail::FloatArgument(value);
-        else
-            return nlohmann::json(value);
-    }
     struct Entry {
         ListenerId id;
         Listener fn;
@@ -100,15 +94,19 @@ using FloatEventList = BasicEventList<float>;
 using BoolEventList = BasicEventList<bool>;
 using IntEventList = BasicEventList<int>;
 
+// Defined in EventList.cpp for the four lists above.
 template <class... A>
 struct FieldCodec<BasicEventList<A...>> {
-    static void Read(const nlohmann::json& j, BasicEventList<A...>& v, FieldReader& r) {
-        detail::ReadPersistentCalls(j, v.persistentCalls, r, sizeof...(A) == 1);
-    }
-    static nlohmann::json Write(const BasicEventList<A...>& v) { return detail::WritePersistentCalls(v.persistentCalls); }
+    static void Read(const nlohmann::json& j, BasicEventList<A...>& v, FieldReader& r);
+    static nlohmann::json Write(const BasicEventList<A...>& v);
     static void Copy(const BasicEventList<A...>& s, BasicEventList<A...>& d, const CloneMap& m) {
         detail::CopyPersistentCalls(s.persistentCalls, d.persistentCalls, m);
     }
 };
+
+extern template struct FieldCodec<EventList>;
+extern template struct FieldCodec<FloatEventList>;
+extern template struct FieldCodec<BoolEventList>;
+extern template struct FieldCodec<IntEventList>;
 
 }  // namespace engine

@@ -4,9 +4,11 @@
 
 #include "engine/Engine.h"
 #include "engine/Input.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
 #include "engine/Trace.h"
-#include "engine/TypeRegistry.h"
+#include "engine/TypeInfo.h"
 #include "engine/UI/Canvas.h"
 #include "engine/UI/CanvasGroup.h"
 #include "engine/UI/Dropdown.h"

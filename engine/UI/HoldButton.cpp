@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/Engine.h"
 #include "engine/SceneObject.h"
 
 namespace engine {

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/JsonTypeName.h"
 #include "engine/Log.h"
 
 namespace engine {

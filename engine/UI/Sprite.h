@@ -8,8 +8,9 @@
 #include <vector>
 
 #include <glm/vec2.hpp>
+#include <nlohmann/json_fwd.hpp>
 
-#include "engine/TypeRegistry.h"
+#include "engine/FieldCodec.h"
 #include "engine/UI/Rect.h"
 
 namespace engine {

@@ -1,6 +1,11 @@
 #include "engine/UI/Text.h"
 
+#include <string>
+
+#include <nlohmann/json.hpp>
+
 #include "engine/JsonNumber.h"
+#include "engine/JsonTypeName.h"
 
 namespace engine {
 
@@ -14,6 +19,8 @@ const char* TextAlignmentName(TextAlignment alignment) {
     const int i = int(alignment);
     return i >= 0 && i < kAlignments ? kAlignmentNames[i] : "UpperLeft";
 }
+
+nlohmann::json FieldCodec<TextAlignment>::Write(const TextAlignment& v) { return TextAlignmentName(v); }
 
 void FieldCodec<TextAlignment>::Read(const nlohmann::json& j, TextAlignment& v, FieldReader&) {
     if (j.is_string()) {

@@ -1,8 +1,11 @@
 #pragma once
 // A line or block of text in its rect, placed by its alignment.
 #include <string>
+#include <utility>
 
-#include "engine/TypeRegistry.h"
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/FieldCodec.h"
 #include "engine/UI/Graphic.h"
 
 namespace engine {
@@ -26,7 +29,7 @@ public:
 template <>
 struct FieldCodec<TextAlignment> {
     static void Read(const nlohmann::json& j, TextAlignment& v, FieldReader&);
-    static nlohmann::json Write(const TextAlignment& v) { return TextAlignmentName(v); }
+    static nlohmann::json Write(const TextAlignment& v);
     static void Copy(const TextAlignment& s, TextAlignment& d, const CloneMap&) { d = s; }
 };
 

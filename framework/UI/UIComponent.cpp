@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Trace.h"
+#include "engine/TypeRegistry.h"
 #include "engine/UI/Canvas.h"
 #include "engine/UI/RectTransform.h"
 #include "framework/AssetReaders.h"

@@ -21,9 +21,11 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/FieldCodec.h"
 #include "engine/Object.h"
 #include "engine/SceneObject.h"
-#include "engine/TypeRegistry.h"
 #include "framework/FrameworkComponent.h"
 #include "framework/ResourceComponent.h"
 #include "framework/UI/UIForm.h"

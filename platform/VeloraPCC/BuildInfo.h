@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/VeloraPCC/RecordReader.h"
+#include "platform/VeloraPCC/RecordField.h"
 
 namespace VeloraPCC {
 
@@ -34,7 +34,8 @@ public:
     std::string AndroidAppUrl;
 
     static const std::vector<RecordField<BuildInfo>>& Fields();
-    static BuildInfo FromJson(const std::string& text, const std::string& textName) { return ReadRecord<BuildInfo>(text, textName); }
+    // The record a JSON text holds, read as RecordReader.h says; throws RecordError.
+    static BuildInfo FromJson(const std::string& text, const std::string& textName);
 };
 
 }  // namespace VeloraPCC

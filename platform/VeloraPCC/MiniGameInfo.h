@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/VeloraPCC/RecordReader.h"
+#include "platform/VeloraPCC/RecordField.h"
 
 namespace VeloraPCC {
 
@@ -31,7 +31,8 @@ public:
     std::string SwUrlTestLocal;
 
     static const std::vector<RecordField<MiniGameInfo>>& Fields();
-    static MiniGameInfo FromJson(const std::string& text, const std::string& textName) { return ReadRecord<MiniGameInfo>(text, textName); }
+    // The record a JSON text holds, read as RecordReader.h says; throws RecordError.
+    static MiniGameInfo FromJson(const std::string& text, const std::string& textName);
 };
 
 }  // namespace VeloraPCC

@@ -1,6 +1,8 @@
 #pragma once
 // The abstract base of every platform. It gives five members a default and leaves the other 28 to the concrete
 // platform. Declared in its own slot order, where GetAppType comes before InitAdSdkAtFirst.
+#include <optional>
+
 #include "platform/VeloraPCC/IPlatform.h"
 
 namespace VeloraPCC {

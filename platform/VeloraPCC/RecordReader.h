@@ -7,9 +7,10 @@
 //
 // ReadRecord parses the text itself; ReadRecordTree reads a tree parsed elsewhere (the server answers, whose
 // strings may carry any UTF-16 unit, come through the application's own JSON reader; an ordered tree converts).
-#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -17,21 +18,9 @@
 
 #include "engine/JsonNumber.h"
 #include "engine/JsonTypeName.h"
+#include "platform/VeloraPCC/RecordField.h"
 
 namespace VeloraPCC {
-
-class RecordError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-template <class R>
-struct RecordField {
-    const char* name;
-    std::variant<bool R::*, int R::*, float R::*, std::string R::*, std::vector<std::string> R::*,
-                 std::vector<int> R::*>
-        member;
-};
 
 // textName names the text in errors (an asset path or file).
 template <class R>

@@ -2,6 +2,11 @@
 #include "platform/VeloraPCC/MiniGameInfo.h"
 #include "platform/VeloraPCC/VersionInfo.h"
 
+#include <string>
+#include <vector>
+
+#include "platform/VeloraPCC/RecordReader.h"
+
 namespace VeloraPCC {
 
 const std::vector<RecordField<BuildInfo>>& BuildInfo::Fields() {
@@ -48,6 +53,18 @@ const std::vector<RecordField<VersionInfo>>& VersionInfo::Fields() {
         {"VersionListCompressedHashCode", &R::VersionListCompressedHashCode},
     };
     return fields;
+}
+
+BuildInfo BuildInfo::FromJson(const std::string& text, const std::string& textName) {
+    return ReadRecord<BuildInfo>(text, textName);
+}
+
+MiniGameInfo MiniGameInfo::FromJson(const std::string& text, const std::string& textName) {
+    return ReadRecord<MiniGameInfo>(text, textName);
+}
+
+VersionInfo VersionInfo::FromJson(const std::string& text, const std::string& textName) {
+    return ReadRecord<VersionInfo>(text, textName);
 }
 
 }  // namespace VeloraPCC

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/VeloraPCC/RecordReader.h"
+#include "platform/VeloraPCC/RecordField.h"
 
 namespace VeloraPCC {
 
@@ -22,7 +22,8 @@ public:
     int VersionListCompressedHashCode = 0;
 
     static const std::vector<RecordField<VersionInfo>>& Fields();
-    static VersionInfo FromJson(const std::string& text, const std::string& textName) { return ReadRecord<VersionInfo>(text, textName); }
+    // The record a JSON text holds, read as RecordReader.h says; throws RecordError.
+    static VersionInfo FromJson(const std::string& text, const std::string& textName);
 };
 
 }  // namespace VeloraPCC

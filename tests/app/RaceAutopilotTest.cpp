@@ -11,6 +11,7 @@
 #include "engine/Engine.h"
 #include "engine/Physics/BulletPhysics.h"
 #include "engine/Physics/Collider.h"
+#include "engine/SceneManager.h"
 #include "engine/UI/Slider.h"
 #include "app/ApplicationTypes.h"
 #include "game/HealthTrigger.h"

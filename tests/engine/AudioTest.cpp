@@ -2,6 +2,7 @@
 // attenuation, what a device backend is told, and the SDL backend on SDL's dummy driver.
 #include "engine/Audio.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include <glm/gtc/epsilon.hpp>
 
 #include "EngineTestSupport.h"
+#include "engine/SceneManager.h"
 
 using engine::Ref;
 using engine::SceneObject;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
+#include "engine/SceneManager.h"
 
 using engine::EulerToQuat;
 using engine::LogCapture;

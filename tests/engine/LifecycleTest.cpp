@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "EngineTestSupport.h"
+#include "engine/SceneManager.h"
 
 using engine::Ref;
 using engine::SceneObject;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "EngineTestSupport.h"
+#include "engine/SceneManager.h"
 
 using engine::LogCapture;
 using engine::LogLevel;

@@ -13,6 +13,7 @@
 #include "engine/Render/Light.h"
 #include "engine/Render/MeshRenderer.h"
 #include "engine/Render/ParticleSystem.h"
+#include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
 
 using engine::AudioSource;

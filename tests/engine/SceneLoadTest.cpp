@@ -5,6 +5,8 @@
 
 #include "EngineTestSupport.h"
 #include "engine/Assets.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 
 using engine::AssetError;
 using engine::AsyncOperation;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/SceneManager.h"
 #include "engine/Trace.h"
 #include "app/ApplicationTypes.h"
 #include "frame/Events/PrivacyEventArgs.h"

@@ -15,6 +15,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Preferences.h"
+#include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
 #include "app/ApplicationTypes.h"

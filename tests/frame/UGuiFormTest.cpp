@@ -14,6 +14,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
+#include "engine/TypeRegistry.h"
 #include "engine/UI/Canvas.h"
 #include "engine/UI/CanvasGroup.h"
 #include "engine/UI/GraphicRaycaster.h"

@@ -15,6 +15,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/SceneManager.h"
 #include "engine/Trace.h"
 #include "engine/TypeRegistry.h"
 #include "framework/BaseComponent.h"

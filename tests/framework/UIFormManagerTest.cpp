@@ -17,6 +17,7 @@
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
 #include "engine/Trace.h"
+#include "engine/TypeRegistry.h"
 #include "engine/UI/Canvas.h"
 #include "framework/FrameworkTypes.h"
 #include "framework/ResourceComponent.h"

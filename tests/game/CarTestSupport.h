@@ -15,6 +15,7 @@
 #include "engine/Physics/BulletPhysics.h"
 #include "engine/Physics/Collider.h"
 #include "engine/Physics/Rigidbody.h"
+#include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
 #include "app/ApplicationTypes.h"
 #include "menus/progress/SavedProgress.h"

@@ -14,6 +14,7 @@
 #include "engine/Render/Camera.h"
 #include "engine/Render/MeshRenderer.h"
 #include "app/ApplicationTypes.h"
+#include "engine/SceneManager.h"
 #include "game/CameraFollow.h"
 #include "game/CameraShake.h"
 #include "game/HealthTrigger.h"

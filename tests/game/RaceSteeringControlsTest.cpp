@@ -6,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Physics/BulletPhysics.h"
+#include "engine/SceneManager.h"
 #include "engine/UI/RectTransform.h"
 #include "app/ApplicationTypes.h"
 #include "game/InputSystem.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
 #include "app/ApplicationTypes.h"
 

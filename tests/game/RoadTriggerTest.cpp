@@ -10,6 +10,8 @@
 #include "RaceTestSupport.h"
 #include "engine/Log.h"
 #include "engine/Physics/Collider.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "engine/UI/Slider.h"
 #include "game/FrontCrash.h"
 #include "game/InputSystem.h"

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/AudioSource.h"
+#include "engine/SceneManager.h"
 #include "engine/UI/Button.h"
 #include "engine/UI/Dropdown.h"
 #include "engine/UI/Slider.h"

@@ -17,6 +17,8 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Preferences.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
 #include "engine/Trace.h"
 #include "engine/UI/RectTransform.h"

@@ -13,6 +13,8 @@
 #include "engine/Preferences.h"
 #include "engine/Trace.h"
 
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "game/RaceTestSupport.h"
 #include "engine/UI/Slider.h"
 #include "engine/UI/Text.h"

@@ -31,6 +31,7 @@
 #include "engine/Engine.h"
 #include "engine/Host/HostBridge.h"
 #include "engine/Log.h"
+#include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
 #include "engine/Trace.h"
 #include "frame/BuiltinDataComponent.h"

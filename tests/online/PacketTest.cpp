@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/ApplicationTypes.h"
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"

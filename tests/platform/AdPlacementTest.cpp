@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PlatformTestSupport.h"
+#include "engine/SceneManager.h"
 #include "frame/UI/UIExtension.h"
 #include "frame/UI/UIFormId.h"
 

@@ -24,6 +24,7 @@
 #include "engine/Engine.h"
 #include "engine/Host/HostBridge.h"
 #include "engine/Log.h"
+#include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
 #include "engine/Trace.h"
 #include "app/ApplicationTypes.h"

@@ -9,6 +9,7 @@
 
 #include "engine/EngineTestSupport.h"
 #include "engine/Log.h"
+#include "engine/SceneManager.h"
 #include "engine/Transform.h"
 #include "engine/UI/CanvasGroup.h"
 #include "engine/UI/Image.h"

@@ -12,6 +12,7 @@
 
 #include "platform/VeloraPCC/BuildInfo.h"
 #include "platform/VeloraPCC/MiniGameInfo.h"
+#include "platform/VeloraPCC/RecordReader.h"
 #include "platform/VeloraPCC/VersionInfo.h"
 
 using nlohmann::json;
