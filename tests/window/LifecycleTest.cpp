@@ -16,6 +16,7 @@
 #include "engine/Engine.h"
 #include "engine/Physics/BulletPhysics.h"
 #include "engine/Preferences.h"
+#include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
 #include "engine/Window/Window.h"
 #include "menus/PauseMenu.h"

@@ -59,6 +59,13 @@ std::unique_ptr<engine::Window> OpenWindow(engine::Engine& engine, Api api, bool
     return engine::Window::Open(engine, w);
 }
 
+// One connection to the display while a test opens windows one after another: Xvfb starts afresh whenever its last
+// client leaves, and refuses connections meanwhile.
+struct DisplayConnection {
+    DisplayConnection() { SDL_InitSubSystem(SDL_INIT_VIDEO); }
+    ~DisplayConnection() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+};
+
 class WindowTest : public ::testing::TestWithParam<Api> {
 protected:
     void SetUp() override {
@@ -367,6 +374,7 @@ INSTANTIATE_TEST_SUITE_P(Gl, WindowTest, ::testing::Values(Api::Core, Api::Es),
 
 TEST(WindowApiTest, TheContextIsTheOneAskedFor) {
     if (!HaveDisplay()) GTEST_SKIP() << "no display (DISPLAY is not set) and no xvfb-run to make one";
+    const DisplayConnection display;
     auto engine = MakeEngine();
     EXPECT_THAT(OpenWindow(*engine, Api::Es)->GlVersion(), ::testing::StartsWith("OpenGL ES 3."));
     EXPECT_THAT(OpenWindow(*engine, Api::Core)->GlVersion(), ::testing::Not(::testing::HasSubstr("ES")));
@@ -376,6 +384,7 @@ TEST(WindowApiTest, TheContextIsTheOneAskedFor) {
 // sprite, a tinted quad and Chinese text), drawn on a core and on an ES context: the same pixels, every one.
 TEST(WindowApiTest, BothContextsDrawTheSamePixels) {
     if (!HaveDisplay()) GTEST_SKIP() << "no display (DISPLAY is not set) and no xvfb-run to make one";
+    const DisplayConnection display;
     auto draw = [](Api api, int& width, int& height) {
         auto engine = MakeEngine();
         auto window = OpenWindow(*engine, api);
