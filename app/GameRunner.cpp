@@ -123,14 +123,17 @@ private:
     bool m_own = false;
 };
 
-// Every log line into the trace (a "log" line), while the run lasts.
+// Every log line into the trace (a "log" line), while the run lasts; informational lines too while the
+// informational output is off.
 class LogIntoTrace {
 public:
     LogIntoTrace()
-        : m_sink(engine::Log::AddSink([](engine::LogLevel level, std::string_view text) {
-              if (engine::Trace::Enabled())
-                  engine::Trace::Emit("log", {{"level", engine::LogLevelName(level)}, {"text", std::string(text)}});
-          })) {}
+        : m_sink(engine::Log::AddSink(
+              [](engine::LogLevel level, std::string_view text) {
+                  if (engine::Trace::Enabled())
+                      engine::Trace::Emit("log", {{"level", engine::LogLevelName(level)}, {"text", std::string(text)}});
+              },
+              true)) {}
     ~LogIntoTrace() { engine::Log::RemoveSink(m_sink); }
     LogIntoTrace(const LogIntoTrace&) = delete;
     LogIntoTrace& operator=(const LogIntoTrace&) = delete;
@@ -289,7 +292,10 @@ int RunGame(const RunnerOptions& options, FrontEnd* frontEnd) {
         std::filesystem::create_directories(options.dataDir, ec);
 
         VeloraGame::RegisterApplicationTypes();
-        engine::Engine engine({AssetsDir(), options.dataDir, {ConfigDir(), AssetsDir()}, PackageFile(), options.debugKeys});
+        // A player answers the start-up's questions in the window; a screenshot run has nobody to ask.
+        const bool interactive = frontEnd && options.screenshotFile.empty();
+        engine::Engine engine(
+            {AssetsDir(), options.dataDir, {ConfigDir(), AssetsDir()}, PackageFile(), options.debugKeys, interactive});
         engine.SetPhysics(std::make_unique<engine::BulletPhysics>(engine));
         TracePreferences(engine);
         WritePreferences(engine, options.prefs);

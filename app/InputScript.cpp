@@ -1,10 +1,14 @@
 #include "app/InputScript.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "app/RunnerOptions.h"
 #include "engine/Engine.h"
+#include "engine/JsonNumber.h"
+#include "engine/JsonText.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
@@ -13,21 +17,33 @@
 namespace velora {
 
 std::vector<ScriptAction> ReadScript(const std::string& file) {
-    std::ifstream in(file);
-    if (!in) throw UsageError(file + ": cannot be read (missing or not accessible)");
+    // A directory opens as a stream that reads nothing: it would pass for an empty script.
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) throw UsageError("--script " + file + ": cannot be read (a directory, not a file)");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw UsageError("--script " + file + ": cannot be read (missing or not accessible)");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ReadScriptText(text.str(), file);
+}
+
+std::vector<ScriptAction> ReadScriptText(std::string_view script, const std::string& file) {
     std::vector<ScriptAction> actions;
-    std::string text;
     int lineNo = 0;
     int segment = 0;
-    while (std::getline(in, text)) {
+    for (std::size_t start = 0; start < script.size();) {
+        std::size_t end = script.find('\n', start);
+        if (end == std::string_view::npos) end = script.size();
+        const std::string_view text = script.substr(start, end - start);
+        start = end + 1;
         ++lineNo;
         if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
         auto fail = [&](const std::string& what) { return UsageError(file + ":" + std::to_string(lineNo) + ": " + what); };
         nlohmann::json j;
         try {
-            j = nlohmann::json::parse(text);
-        } catch (const nlohmann::json::parse_error& e) {
-            throw fail(std::string("not valid JSON (") + e.what() + ")");
+            j = engine::ParseJsonText(text);
+        } catch (const engine::JsonTextError& e) {
+            throw fail("not valid JSON at column " + std::to_string(e.Column()) + " (" + e.Reason() + ")");
         }
         if (!j.is_object()) throw fail("expected a JSON object");
         ScriptAction a;
@@ -57,10 +73,14 @@ std::vector<ScriptAction> ReadScript(const std::string& file) {
             a.down = j["down"].get<bool>();
         } else if (kind == "axis") {
             if (!j["axis"].is_string() || j["axis"].get<std::string>().empty()) throw fail("\"axis\": expected an axis name");
-            if (!j.contains("value") || !j["value"].is_number()) throw fail("\"value\": expected a number");
+            // The axis reads within [-1, 1]; a value past that is a mistake in the script, not a stronger push.
+            const auto value = j.contains("value") ? engine::JsonNumber<float>(j["value"]) : std::nullopt;
+            if (!value || *value < -1.f || *value > 1.f)
+                throw fail("\"value\": expected a number from -1 to 1" +
+                           (j.contains("value") ? ", got " + j["value"].dump() : std::string()));
             a.kind = ScriptAction::Kind::Axis;
             a.name = j["axis"].get<std::string>();
-            a.value = j["value"].get<float>();
+            a.value = *value;
         } else if (kind == "message") {
             const auto& m = j["message"];
             if (!m.is_array() || m.size() != 3 || !std::all_of(m.begin(), m.end(), [](auto& e) { return e.is_string(); }))

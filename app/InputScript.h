@@ -5,6 +5,7 @@
 // their times then count from the moment it appeared, so a script can go on after something whose time it
 // cannot know (a race's finish panel).
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -31,6 +32,8 @@ struct ScriptAction {
 // Reads one JSON object per line; blank lines are skipped. Actions come back ordered by time (stable) within
 // each stretch between wait lines; a wait comes after every line before it, at its own time or later.
 std::vector<ScriptAction> ReadScript(const std::string& file);
+// The same for a script's text; file names it in errors.
+std::vector<ScriptAction> ReadScriptText(std::string_view script, const std::string& file);
 
 // Queues the action's input, posts its message, quits or calls the component's method. A click or call that
 // finds nothing to act on logs an error naming the script line and goes on.

@@ -67,7 +67,8 @@ void RaceAutopilot::FindRace() {
             m_crash = car->GetComponent<FrontCrash>();
             m_controller = car->GetComponent<RacerController>();
             m_sawCar = true;
-            m_difficulty = SavedProgress::Get(SavedProgress::Difficulty);  // fixed for the race
+            // Fixed for the race, and checked as the referee checks it.
+            m_difficulty = m_score ? m_score->difficulty : SavedProgress::ReadDifficulty("RaceAutopilot");
         }
     }
 }
@@ -383,10 +384,11 @@ void RaceAutopilot::Boost(const LaneView& ahead) {
 }
 
 std::string RaceAutopilot::Summary() const {
-    const int level = SavedProgress::Get(SavedProgress::LevelID);
+    // The level and difficulty the referee used, so the line shows where the record went.
+    const int level = m_score ? m_score->Level() : SavedProgress::Get(SavedProgress::LevelID);
     const engine::Scene* scene = m_engine.Scenes().ActiveScene();
     return fmt::format("autopilot: level {} ({}) difficulty {} distance {} best {} coins {} seconds {:.2f}{}", level,
-                       scene ? scene->Name() : "no scene", SavedProgress::Get(SavedProgress::Difficulty),
+                       scene ? scene->Name() : "no scene", m_score ? m_score->difficulty : SavedProgress::Get(SavedProgress::Difficulty),
                        GeneralNumber(m_score ? m_score->current : 0.f),
                        GeneralNumber(SavedProgress::Get(SavedProgress::BestRecord, level)),
                        SavedProgress::Get(SavedProgress::TotalCoins), m_engine.GetTime().RealtimeSinceStartup(),

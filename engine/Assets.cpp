@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/JsonNumber.h"
+#include "engine/JsonText.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
@@ -45,21 +46,10 @@ std::string Assets::ReadFile(const std::string& path) const {
 nlohmann::json Assets::ReadJson(const std::string& path) const {
     std::string text = ReadFile(path);
     try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        // The parser reports the byte offset; turn it into a line and a column.
-        size_t offset = std::min<size_t>(e.byte, text.size());
-        size_t line = 1, column = 1;
-        for (size_t i = 0; i + 1 < offset; ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
-        throw AssetError(Resolve(path).string() + ":" + std::to_string(line) + ":" + std::to_string(column) +
-                         ": not valid JSON (" + e.what() + ")");
+        return ParseJsonText(text);
+    } catch (const JsonTextError& e) {
+        throw AssetError(Resolve(path).string() + ":" + std::to_string(e.Line()) + ":" + std::to_string(e.Column()) +
+                         ": " + e.what());
     }
 }
 

@@ -1,6 +1,8 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 
 #include "engine/Audio.h"
 #include "engine/AudioSource.h"
@@ -19,15 +21,25 @@
 namespace engine {
 
 namespace {
-Engine* g_current = nullptr;
+// The running engine, for the main thread; it stays set while the engine tears down, whose callbacks use it.
+std::atomic<Engine*> g_current{nullptr};
+// The engine that takes host threads' messages, under g_handOff: the destructor clears it first thing, under the
+// same lock, so a message either lands in the queue of an engine that is not tearing down or is dropped.
+Engine* g_messageTarget = nullptr;
+std::mutex g_handOff;
 const std::vector<std::pair<std::string, int>> kBuiltinLayers{
     {"Default", 0}, {"TransparentFX", 1}, {"Ignore Raycast", 2}, {"Water", 4}, {"UI", 5}};
 }  // namespace
 
 Engine::Engine(EngineOptions options)
     : m_options(std::move(options)), m_assets(m_options.assetsDir), m_scheduler(m_time) {
-    if (g_current) Log::Error("A second engine was created while one is running; the newer one is current");
-    g_current = this;
+    if (g_current.load(std::memory_order_acquire))
+        Log::Error("A second engine was created while one is running; the newer one is current");
+    g_current.store(this, std::memory_order_release);
+    {
+        std::lock_guard lock(g_handOff);
+        g_messageTarget = this;
+    }
     if (!m_options.resourceDirs.empty()) m_assets.SetTextFolders(m_options.resourceDirs);
     try {
         m_assets.LoadProject();
@@ -49,6 +61,11 @@ Engine::Engine(EngineOptions options)
 }
 
 Engine::~Engine() {
+    {
+        // From here on a host thread's message is dropped rather than queued into an engine going away.
+        std::lock_guard lock(g_handOff);
+        if (g_messageTarget == this) g_messageTarget = nullptr;
+    }
     m_scheduler.StopEverything();
     m_scenes->UnloadAll();
     m_scheduler.StopEverything();
@@ -59,7 +76,8 @@ Engine::~Engine() {
     m_host.reset();
     m_audio.reset();
     m_prefs.reset();
-    if (g_current == this) g_current = nullptr;
+    Engine* self = this;
+    g_current.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
 }
 
 void Engine::SetHost(std::unique_ptr<HostBridge> host) {
@@ -68,8 +86,16 @@ void Engine::SetHost(std::unique_ptr<HostBridge> host) {
 
 void Engine::SetAudio(std::unique_ptr<AudioBackend> backend) { m_audio->SetBackend(std::move(backend)); }
 
-Engine& Engine::Get() { return *g_current; }
-Engine* Engine::TryGet() { return g_current; }
+Engine& Engine::Get() { return *g_current.load(std::memory_order_acquire); }
+Engine* Engine::TryGet() { return g_current.load(std::memory_order_acquire); }
+
+bool Engine::PostToCurrent(std::string objectName, std::string method, std::string text) {
+    std::lock_guard lock(g_handOff);
+    Engine* engine = g_messageTarget;
+    if (!engine) return false;
+    engine->PostMessage(std::move(objectName), std::move(method), std::move(text));
+    return true;
+}
 
 int Engine::NameToLayer(std::string_view name) const {
     for (auto& [n, id] : kBuiltinLayers)

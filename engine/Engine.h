@@ -57,6 +57,9 @@ struct EngineOptions {
     std::filesystem::path packageFile = {};
     // A developer's run (velora --debug-keys): the game's debug keys act. Off for players.
     bool debugKeys = false;
+    // A player watches the run and can answer questions (the game window; not a headless run, a test or a
+    // screenshot): a start-up that cannot go on asks what to do instead of ending the run.
+    bool interactive = false;
 };
 
 class Engine {
@@ -66,6 +69,8 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    // The running engine, for the main thread (the pointer is read with acquire, so a thread that sees an engine
+    // sees it constructed). Other threads post messages with PostToCurrent instead.
     static Engine& Get();
     static Engine* TryGet();
 
@@ -120,12 +125,15 @@ public:
     // Host messages: safe from any thread; delivered at the beginning of the next frame to the active object of
     // that name, by SceneObject::SendMessage.
     void PostMessage(std::string objectName, std::string method, std::string text);
+    // PostMessage on the running engine, from any thread, held against its teardown: false (nothing queued) when no
+    // engine runs or the running one has begun to tear down.
+    static bool PostToCurrent(std::string objectName, std::string method, std::string text);
     void DeliverMessages();
     // The application hosting the game (engine/Host/HostBridge.h); the substitute host unless one is set.
     HostBridge& Host() { return *m_host; }
     void SetHost(std::unique_ptr<HostBridge> host);
 
-    // A start-up that cannot go on (the error is logged by the caller): a headless run ends with a non-zero exit.
+    // A start-up that cannot go on (the error is logged by the caller): the run ends with a non-zero exit.
     void ReportStartupFailure(std::string reason);
     const std::string& StartupFailure() const { return m_startupFailure; }
 

@@ -1,6 +1,11 @@
 #pragma once
-// Engine log: four levels, a global enabled flag and any number of sinks.
+// Engine log: four levels, a global enabled flag, a switch for the informational output and any number of sinks.
 // The console sink is installed by default; the headless runner adds a trace sink and tests add capture sinks.
+//
+// Every text is written as one line that outside input cannot forge or flood (LogLine): control characters
+// become escapes (\n, \r, \t, \u001B ...), bytes that are not UTF-8 become \xNN, and a text longer than
+// kMaxLogLineCharacters characters is cut at a character boundary and ends in "… (N bytes)", N being its whole
+// length. Sinks get the line as written.
 //
 // Debug lines are for a developer's run and may carry what a player's log must not (device ids, server
 // answers): they are off by default and reach no sink, the console included, until SetDebugEnabled(true)
@@ -17,6 +22,12 @@ namespace engine {
 enum class LogLevel { Debug, Info, Warning, Error };
 
 std::string_view LogLevelName(LogLevel level);  // "debug", "info", "warning", "error"
+
+// Characters (code points, escapes counted as the characters they are written with) a log line keeps.
+inline constexpr std::size_t kMaxLogLineCharacters = 1000;
+
+// The text as the log writes it: escaped, and cut when long.
+std::string LogLine(std::string_view text);
 
 class Log {
 public:
@@ -48,8 +59,13 @@ public:
     static void SetDebugEnabled(bool enabled);
     static bool DebugEnabled();
 
+    // Informational output off: info (and debug) lines reach neither the console nor the sinks, except the sinks
+    // added with keepsInfo (the run's trace file); warnings and errors reach everything as before.
+    static void SetInfoEnabled(bool enabled);
+    static bool InfoEnabled();
+
     // Returns an id for RemoveSink.
-    static int AddSink(Sink sink);
+    static int AddSink(Sink sink, bool keepsInfo = false);
     static void RemoveSink(int id);
     // The console sink writes to standard error; the headless runner can turn it off.
     static void SetConsole(bool on);

@@ -4,6 +4,7 @@
 
 #include "engine/Assets.h"
 #include "engine/Engine.h"
+#include "engine/JsonNumber.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/TypeRegistry.h"
@@ -123,14 +124,16 @@ private:
         o->SetTag(tag);
         if (j.contains("layer")) {
             const auto& l = j["layer"];
-            if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < 32) {
-                o->SetLayer(l.get<int>());
+            const auto id = JsonNumber<int>(l);
+            if (id && *id >= 0 && *id < 32) {
+                o->SetLayer(*id);
             } else if (l.is_string()) {
                 int id = Engine::TryGet() ? Engine::Get().NameToLayer(l.get<std::string>()) : (l == "Default" ? 0 : -1);
                 if (id < 0) Fail(pointer + "/layer", "unknown layer '" + l.get<std::string>() + "'");
                 o->SetLayer(id);
             } else {
-                Fail(pointer + "/layer", "expected a layer name or an id from 0 to 31, got " + JsonTypeName(l));
+                Fail(pointer + "/layer", "expected a layer name or an id from 0 to 31, got " +
+                                             (l.is_number() ? l.dump() : JsonTypeName(l)));
             }
         }
         bool active = o->ActiveSelf();

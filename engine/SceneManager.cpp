@@ -42,6 +42,7 @@ struct SceneManager::AsyncLoad {
     std::string name;
     int index;
     LoadMode mode;
+    bool makeActive = false;
     int stage = 0;  // 0: read and build; 1: built, progress shown for a frame; 2: switch at the end of the frame
     std::vector<std::unique_ptr<SceneObject>> built;
 };
@@ -115,7 +116,7 @@ bool SceneManager::LoadSceneNow(std::string_view name, LoadMode mode) {
 }
 
 bool SceneManager::Perform(const std::string& name, int index, LoadMode mode,
-                           std::vector<std::unique_ptr<SceneObject>>* prebuilt) {
+                           std::vector<std::unique_ptr<SceneObject>>* prebuilt, bool makeActive) {
     std::vector<std::unique_ptr<SceneObject>> roots;
     if (prebuilt) {
         roots = std::move(*prebuilt);
@@ -138,7 +139,7 @@ bool SceneManager::Perform(const std::string& name, int index, LoadMode mode,
     m_scenes.push_back(std::move(scene));
     for (auto& r : roots) r->m_scene = s;
     s->m_roots = std::move(roots);
-    if (mode == LoadMode::Single || !m_active) m_active = s;
+    if (mode == LoadMode::Single || !m_active || makeActive) m_active = s;
     s->m_live = true;
     // Roots may be added (or this scene unloaded) by the callbacks; go by index over the ones built.
     std::vector<Ref<SceneObject>> built;
@@ -167,7 +168,7 @@ void SceneManager::UnloadScene(std::string_view name) {
     m_pending.push_back({Pending::Kind::Unload, std::string(name), -1, LoadMode::Additive});
 }
 
-std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name, LoadMode mode) {
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name, LoadMode mode, bool makeActive) {
     auto op = std::make_shared<AsyncOperation>();
     op->m_scene = std::string(name);
     int index = BuildIndexOf(name);
@@ -184,6 +185,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
     load->name = std::string(name);
     load->index = index;
     load->mode = mode;
+    load->makeActive = makeActive;
     m_async.push_back(std::move(load));
     return op;
 }
@@ -235,7 +237,7 @@ void SceneManager::ProcessPending() {
     if (!m_async.empty() && m_async.front()->stage == 2) {
         auto load = std::move(m_async.front());
         m_async.erase(m_async.begin());
-        Perform(load->name, load->index, load->mode, &load->built);
+        Perform(load->name, load->index, load->mode, &load->built, load->makeActive);
         load->op->Finish();
     }
 }

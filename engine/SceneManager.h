@@ -52,8 +52,10 @@ public:
     // Loads now; for start-up and tests, not from inside callbacks. Returns false and logs on failure, in which
     // case the loaded scenes stay as they were.
     bool LoadSceneNow(std::string_view name, LoadMode mode = LoadMode::Single);
-    // Reads and builds the scene over the next frames; the switch happens at the end of the last one.
-    std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name, LoadMode mode = LoadMode::Single);
+    // Reads and builds the scene over the next frames; the switch happens at the end of the last one. makeActive
+    // makes an added scene the active one as it switches in, before its objects wake (a Single load always is).
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name, LoadMode mode = LoadMode::Single,
+                                                   bool makeActive = false);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadMode mode = LoadMode::Single);
     void UnloadScene(std::string_view name);  // at the end of the frame
 
@@ -72,7 +74,8 @@ public:
 private:
     struct Pending;
     struct AsyncLoad;
-    bool Perform(const std::string& name, int index, LoadMode mode, std::vector<std::unique_ptr<SceneObject>>* built);
+    bool Perform(const std::string& name, int index, LoadMode mode, std::vector<std::unique_ptr<SceneObject>>* built,
+                 bool makeActive = false);
     void Unload(Scene& scene);
     std::vector<std::unique_ptr<SceneObject>> Build(const std::string& name);
 

@@ -1,6 +1,7 @@
 #include "engine/TypeRegistry.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Assets.h"
 #include "engine/SceneObject.h"
@@ -22,19 +23,28 @@ std::string JsonTypeName(const nlohmann::json& j) {
 }
 
 void FieldCodec<glm::quat>::Read(const nlohmann::json& j, glm::quat& v, FieldReader&) {
+    const char* kExpected = "expected Euler angles [x, y, z] or a quaternion [x, y, z, w]";
     if (j.is_array() && (j.size() == 3 || j.size() == 4) &&
         std::all_of(j.begin(), j.end(), [](const nlohmann::json& e) { return e.is_number(); })) {
+        double e[4] = {};
+        for (size_t i = 0; i < j.size(); ++i) {
+            std::string expected;
+            const auto element = JsonNumber<float>(j[i], expected);
+            if (!element) throw FieldError(std::string(kExpected) + ", element " + std::to_string(i) + ": expected " + expected);
+            e[i] = *element;
+        }
         if (j.size() == 3) {
-            v = EulerToQuat({j[0].get<float>(), j[1].get<float>(), j[2].get<float>()});
+            v = EulerToQuat({float(e[0]), float(e[1]), float(e[2])});
             return;
         }
-        glm::quat q(j[3].get<float>(), j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
-        if (glm::length(q) < 1e-6f)
-            throw FieldError("expected Euler angles [x, y, z] or a quaternion [x, y, z, w], got a quaternion of length 0");
-        v = glm::normalize(q);
+        // Normalised in double: the squares of large floats would overflow to infinity.
+        const double length = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2] + e[3] * e[3]);
+        if (length < 1e-6)
+            throw FieldError(std::string(kExpected) + ", got a quaternion of length 0");
+        v = glm::quat(float(e[3] / length), float(e[0] / length), float(e[1] / length), float(e[2] / length));
         return;
     }
-    throw FieldError("expected Euler angles [x, y, z] or a quaternion [x, y, z, w], got " + JsonTypeName(j));
+    throw FieldError(std::string(kExpected) + ", got " + JsonTypeName(j));
 }
 
 nlohmann::json FieldCodec<glm::quat>::Write(const glm::quat& v) {
@@ -95,8 +105,10 @@ std::string ComponentTypeName(const std::type_info& type) {
 }
 
 Component* FindComponentByType(SceneObject& o, const std::type_info& type) {
-    for (auto& c : o.Components())
-        if (typeid(*c) == type) return c.get();
+    for (auto& c : o.Components()) {
+        const Component& component = *c;
+        if (typeid(component) == type) return c.get();
+    }
     return nullptr;
 }
 

@@ -93,10 +93,15 @@ struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
     using V = glm::vec<N, float, glm::defaultp>;
     static void Read(const nlohmann::json& j, V& v, FieldReader&) {
         if (!j.is_array() || j.size() != N) throw FieldError("expected an array of " + std::to_string(N) + " numbers, got " + JsonTypeName(j));
+        V read;
         for (int i = 0; i < N; ++i) {
-            if (!j[i].is_number()) throw FieldError("expected an array of " + std::to_string(N) + " numbers, element " + std::to_string(i) + " is " + JsonTypeName(j[i]));
-            v[i] = j[i].get<float>();
+            std::string expected;
+            const auto element = JsonNumber<float>(j[i], expected);
+            if (!element)
+                throw FieldError("expected an array of " + std::to_string(N) + " numbers, element " + std::to_string(i) + ": expected " + expected);
+            read[i] = *element;
         }
+        v = read;
     }
     static nlohmann::json Write(const V& v) {
         nlohmann::json a = nlohmann::json::array();

@@ -9,7 +9,7 @@
 #include "frame/AssetUtility.h"
 #include "frame/BuiltinDataComponent.h"
 #include "frame/GameEntry.h"
-#include "frame/ProcedureHealth.h"
+#include "frame/ProcedureHealthContract.h"
 
 namespace VeloraGame {
 
@@ -45,7 +45,7 @@ void HealthForm::OnInit(void* userData) {
 
 void HealthForm::OnOpen(void* userData) {
     UGuiForm::OnOpen(userData);
-    _ProcedureHealth = static_cast<ProcedureHealth*>(userData);
+    _ProcedureHealth = static_cast<ProcedureHealthContract*>(userData);
     if (!_ProcedureHealth) return;
     const VeloraPCC::BuildInfo* buildInfo = CurrentBuildInfo();
     float healthTime = buildInfo ? buildInfo->HealthTime : 0.f;
@@ -61,7 +61,7 @@ engine::Routine HealthForm::ScheduleEnterNext(float healthTime) {
 }
 
 void HealthForm::EnterNext() {
-    ProcedureHealth* procedure = _ProcedureHealth;
+    ProcedureHealthContract* procedure = _ProcedureHealth;
     Close(true);
     if (procedure) procedure->EnterNext();
 }

@@ -13,7 +13,7 @@
 
 namespace VeloraGame {
 
-class ProcedureHealth;
+class ProcedureHealthContract;
 
 class HealthForm : public UGuiForm {
 public:
@@ -22,7 +22,7 @@ public:
     engine::Ref<engine::Text> _CopyrightInfoText;
 
     // The procedure that opened the form, or nullptr.
-    ProcedureHealth* _ProcedureHealth = nullptr;
+    ProcedureHealthContract* _ProcedureHealth = nullptr;
 
     // "著作权人：OWNER\n登记号：CODE".
     static std::string CopyrightInfo(const std::string& copyrightOwner, const std::string& registerCode);

@@ -3,7 +3,7 @@
 #include "frame/BuiltinDataComponent.h"
 #include "frame/Constant.h"
 #include "frame/GameEntry.h"
-#include "frame/ProcedurePrivacy.h"
+#include "frame/ProcedurePrivacyContract.h"
 #include "framework/FrameworkComponent.h"
 #include "framework/SettingComponent.h"
 #include "platform/AdComponent.h"
@@ -27,7 +27,7 @@ void PrivacyForm::OnInit(void* userData) {
 
 void PrivacyForm::OnOpen(void* userData) {
     UGuiForm::OnOpen(userData);
-    _ProcedurePrivacy = static_cast<ProcedurePrivacy*>(userData);
+    _ProcedurePrivacy = static_cast<ProcedurePrivacyContract*>(userData);
     Show(userData != nullptr);
 }
 
@@ -39,9 +39,12 @@ void PrivacyForm::Show(bool isFirst) {
 
 void PrivacyForm::OnBtnAgreeClick() {
     PlayUISound(ClickSoundId);
-    if (framework::SettingComponent* setting = GameEntry::Setting())
+    // Stored for good before anything else happens: a game killed right after this keeps the consent.
+    if (framework::SettingComponent* setting = GameEntry::Setting()) {
         setting->SetBool(std::string(Constant::Setting::PrivacyAgree), true);
-    ProcedurePrivacy* procedure = _ProcedurePrivacy;
+        setting->Save();
+    }
+    ProcedurePrivacyContract* procedure = _ProcedurePrivacy;
     Close(true);
     if (procedure) procedure->EnterNext();
 }

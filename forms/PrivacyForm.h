@@ -14,7 +14,7 @@
 
 namespace VeloraGame {
 
-class ProcedurePrivacy;
+class ProcedurePrivacyContract;
 
 class PrivacyForm : public UGuiForm {
 public:
@@ -23,7 +23,7 @@ public:
     static constexpr int ClickSoundId = 10001;
 
     // The procedure that opened the form, or nullptr in reading mode.
-    ProcedurePrivacy* _ProcedurePrivacy = nullptr;
+    ProcedurePrivacyContract* _ProcedurePrivacy = nullptr;
     // Set in the template.
     engine::Ref<engine::SceneObject> _BtnAgree;
     engine::Ref<engine::SceneObject> _BtnOk;

@@ -10,7 +10,7 @@
 #include "frame/AssetUtility.h"
 #include "frame/BuiltinDataComponent.h"
 #include "frame/GameEntry.h"
-#include "frame/ProcedureSplash.h"
+#include "frame/ProcedureSplashContract.h"
 #include "framework/UI/UIForm.h"
 #include "tween/EngineTweens.h"
 
@@ -44,7 +44,7 @@ void SplashForm::OnOpen(void* userData) {
         _ProcedureSplash = nullptr;
         return;
     }
-    _ProcedureSplash = static_cast<ProcedureSplash*>(userData);
+    _ProcedureSplash = static_cast<ProcedureSplashContract*>(userData);
     PlayUISound(OpenSoundId);
     const std::string asset = AssetUtility::GetSpriteAsset(LogoName(), framework::AssetLoadType::Resources);
     engine::Ref<SplashForm> self(this);
@@ -122,7 +122,7 @@ void SplashForm::ShakeBackground() {
 
 // The sequence has completed, on its own or because the form is closing.
 void SplashForm::Finish() {
-    ProcedureSplash* procedure = _ProcedureSplash;
+    ProcedureSplashContract* procedure = _ProcedureSplash;
     if (!m_Closing && UIForm() && UIForm()->IsOpen()) Close(true);
     if (procedure) procedure->EnterNext();
 }

@@ -19,7 +19,7 @@
 
 namespace VeloraGame {
 
-class ProcedureSplash;
+class ProcedureSplashContract;
 
 class SplashForm : public UGuiForm {
 public:
@@ -40,7 +40,7 @@ public:
     engine::Ref<engine::Image> _BgImage;
 
     // The procedure that opened the form (its user data), or nullptr.
-    ProcedureSplash* _ProcedureSplash = nullptr;
+    ProcedureSplashContract* _ProcedureSplash = nullptr;
     // The logo animation while it runs.
     engine::Ref<tween::Sequence> logoSequence;
 

@@ -4,13 +4,20 @@
 #include "frame/BuiltinDataComponent.h"
 #include "framework/BaseComponent.h"
 #include "framework/ConfigComponent.h"
+#include "framework/DataNodeComponent.h"
 #include "framework/DataTableComponent.h"
+#include "framework/DebuggerComponent.h"
+#include "framework/DownloadComponent.h"
+#include "framework/EntityComponent.h"
 #include "framework/EventComponent.h"
+#include "framework/FileSystemComponent.h"
 #include "framework/FrameworkComponent.h"
 #include "framework/Fsm.h"
 #include "framework/LocalizationComponent.h"
+#include "framework/ObjectPoolComponent.h"
 #include "framework/ProcedureComponent.h"
 #include "framework/ResourceComponent.h"
+#include "framework/SceneComponent.h"
 #include "framework/SettingComponent.h"
 #include "framework/SoundComponent.h"
 #include "framework/UI/UIComponent.h"
@@ -42,20 +49,20 @@ void GameEntry::Start() {
     // The framework's twenty, in table order.
     Fill(s_Base);
     Fill(s_Config);
-    Empty(s_DataNode);
+    Fill(s_DataNode);
     Fill(s_DataTable);
-    Empty(s_Debugger);
-    Empty(s_Download);
-    Empty(s_Entity);
+    Fill(s_Debugger);
+    Fill(s_Download);
+    Fill(s_Entity);
     Fill(s_Event);
-    Empty(s_FileSystem);
+    Fill(s_FileSystem);
     Fill(s_Fsm);
     Fill(s_Localization);
     Empty(s_Network);
-    Empty(s_ObjectPool);
+    Fill(s_ObjectPool);
     Fill(s_Procedure);
     Fill(s_Resource);
-    Empty(s_Scene);
+    Fill(s_Scene);
     Fill(s_Setting);
     Fill(s_Sound);
     Fill(s_UI);

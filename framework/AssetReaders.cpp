@@ -6,6 +6,7 @@
 
 #include "engine/Assets.h"
 #include "engine/Engine.h"
+#include "engine/JsonText.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Utf8.h"
@@ -40,9 +41,10 @@ bool StartsWith(const std::vector<std::uint8_t>& bytes, const char* prefix, std:
 
 nlohmann::json ParseJson(const Asset& asset, const char* expected) {
     try {
-        return nlohmann::json::parse(AssetReaders::Text(asset));
-    } catch (const nlohmann::json::parse_error& e) {
-        Fail(asset, std::string("expected ") + expected + ", but it is not valid JSON (" + e.what() + ")");
+        return engine::ParseJsonText(AssetReaders::Text(asset));
+    } catch (const engine::JsonTextError& e) {
+        Fail(asset, std::string("expected ") + expected + ", but it is not valid JSON at line " + std::to_string(e.Line()) +
+                        ", column " + std::to_string(e.Column()) + " (" + e.Reason() + ")");
     }
 }
 

@@ -2,11 +2,18 @@
 
 #include "engine/TypeRegistry.h"
 #include "framework/BaseComponent.h"
+#include "framework/DataNodeComponent.h"
 #include "framework/DataTypes.h"
+#include "framework/DebuggerComponent.h"
+#include "framework/DownloadComponent.h"
+#include "framework/EntityComponent.h"
 #include "framework/EventComponent.h"
+#include "framework/FileSystemComponent.h"
 #include "framework/Fsm.h"
+#include "framework/ObjectPoolComponent.h"
 #include "framework/ProcedureComponent.h"
 #include "framework/ResourceComponent.h"
+#include "framework/SceneComponent.h"
 #include "framework/SettingComponent.h"
 #include "framework/SoundComponent.h"
 #include "framework/UI/UIComponent.h"
@@ -42,7 +49,15 @@ void RegisterFrameworkTypes() {
         .Method("Get", &WebRequestComponent::Get)
         .Method("Post", &WebRequestComponent::Post)
         .Method("RemoveAllWebRequests", &WebRequestComponent::RemoveAllWebRequests);
+    // Components nothing in this game uses yet; they only keep their GameEntry properties from being empty.
+    r.Add<DataNodeComponent>("framework.DataNodeComponent");
+    r.Add<DebuggerComponent>("framework.DebuggerComponent");
+    r.Add<DownloadComponent>("framework.DownloadComponent");
+    r.Add<FileSystemComponent>("framework.FileSystemComponent");
+    r.Add<ObjectPoolComponent>("framework.ObjectPoolComponent");
     RegisterDataTypes();
+    RegisterEntityTypes();
+    RegisterSceneTypes();
     RegisterResourceTypes();
     RegisterSoundTypes();
     RegisterUITypes();

@@ -10,8 +10,9 @@ namespace framework {
 Fsm::Fsm(std::string name, std::vector<std::unique_ptr<FsmState>> states) : m_name(std::move(name)) {
     for (auto& s : states) {
         if (!s) continue;
-        if (s->m_name.empty()) s->m_name = typeid(*s).name();
-        if (Find(typeid(*s))) {
+        const FsmState& state = *s;
+        if (s->m_name.empty()) s->m_name = typeid(state).name();
+        if (Find(typeid(state))) {
             engine::Log::Error("FSM '{0}' already has a state of type {1}; the second one is dropped", m_name, s->m_name);
             continue;
         }
@@ -28,8 +29,10 @@ Fsm::CallbackScope::~CallbackScope() {
 Fsm::~Fsm() { Shutdown(); }
 
 FsmState* Fsm::Find(const std::type_info& type) const {
-    for (auto& s : m_states)
-        if (typeid(*s) == type) return s.get();
+    for (auto& s : m_states) {
+        const FsmState& state = *s;
+        if (typeid(state) == type) return s.get();
+    }
     return nullptr;
 }
 

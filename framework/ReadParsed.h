@@ -24,7 +24,7 @@ void ReadParsed(Owner* owner, const TextAssetReader::LoadFunction& load, const s
     };
     TextAssetReader::Read(
         load, assetName, type, priority, userData,
-        [self, failed, assetName, kind](const Asset& asset, float duration, void* data) {
+        [self, failed, assetName](const Asset& asset, float duration, void* data) {
             Owner* o = self.Get();
             if (!o) {
                 failed("its reader was destroyed before the asset was loaded", data);

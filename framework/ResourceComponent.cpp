@@ -56,28 +56,27 @@ std::vector<fs::path> ResourceComponent::ResourceFolders() const {
     return {options.assetsDir};
 }
 
-void ResourceComponent::InitResources(AssetLoadType type, std::function<void()> onComplete) {
+bool ResourceComponent::InitResources(AssetLoadType type, std::function<void()> onComplete) {
     PendingInit init{type, std::move(onComplete), nullptr};
+    m_initError.clear();
+    auto refuse = [this](std::string why) {
+        m_initError = std::move(why);
+        engine::Log::Error("InitResources(AssetBundle): {0}; resources are not initialised", m_initError);
+        return false;
+    };
     if (type == AssetLoadType::AssetBundle) {
-        if (ResourceMode() != framework::ResourceMode::Package) {
-            engine::Log::Error("InitResources(AssetBundle): the packaged load type needs resource mode Package, "
-                               "but this component is in Updatable mode; resources are not initialised");
-            return;
-        }
+        if (ResourceMode() != framework::ResourceMode::Package)
+            return refuse("the packaged load type needs resource mode Package, but this component is in Updatable mode");
         const fs::path& file = engine::Engine::Get().Options().packageFile;
-        if (file.empty()) {
-            engine::Log::Error("InitResources(AssetBundle): no package file is set; resources are not initialised");
-            return;
-        }
+        if (file.empty()) return refuse("no package file is set");
         try {
             init.package = std::make_shared<engine::PackageReader>(file);
         } catch (const engine::PackageError& e) {
-            engine::Log::Error("InitResources(AssetBundle): the resource list cannot be read: {0}; resources are not initialised",
-                               e.what());
-            return;
+            return refuse(std::string("the resource list cannot be read: ") + e.what());
         }
     }
     m_pendingInits.push_back(std::move(init));
+    return true;
 }
 
 void ResourceComponent::LoadAsset(const std::string& assetName, AssetLoadType type, int priority,

@@ -71,8 +71,10 @@ public:
 
     // Resources completes in the next Update without reading anything. AssetBundle reads the resource list of
     // the package now and completes in the next Update; in Updatable mode, or when the package is missing or
-    // corrupt, it logs an error and never completes.
-    void InitResources(AssetLoadType type, std::function<void()> onComplete);
+    // corrupt, it logs an error, never completes and answers false, the reason kept in InitError().
+    bool InitResources(AssetLoadType type, std::function<void()> onComplete);
+    // Why the last InitResources answered false; empty after one that was accepted.
+    const std::string& InitError() const { return m_initError; }
 
     // Queued; completes in the next Update, higher priority first and in request order within one priority.
     void LoadAsset(const std::string& assetName, AssetLoadType type, int priority, LoadAssetCallbacks callbacks,
@@ -113,6 +115,7 @@ private:
     void Complete(Request& request);
 
     std::string m_currentVariant;
+    std::string m_initError;
     AssetLoadType m_currentLoadType = AssetLoadType::Resources;
     std::shared_ptr<engine::PackageReader> m_package;
     std::vector<PendingInit> m_pendingInits;

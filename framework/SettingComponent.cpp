@@ -1,6 +1,7 @@
 #include "framework/SettingComponent.h"
 
 #include "engine/Engine.h"
+#include "engine/JsonText.h"
 #include "engine/Log.h"
 #include "engine/Preferences.h"
 
@@ -58,8 +59,8 @@ nlohmann::json SettingComponent::GetObject(const std::string& name, const nlohma
     if (!Prefs().HasKey(name)) return defaultValue;
     std::string text = Prefs().GetString(name);
     try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+        return engine::ParseJsonText(text);
+    } catch (const engine::JsonTextError& e) {
         engine::Log::Warning("Setting '{0}' does not hold a JSON object ({1}); the default is used", name, e.what());
         return defaultValue;
     }

@@ -33,7 +33,7 @@ void FrontCrash::Start() { StartRoutine(Begin(), "Begin"); }
 
 engine::Routine FrontCrash::Begin() {
     engine::Engine& engine = engine::Engine::Get();
-    difficulty = SavedProgress::Get(SavedProgress::Difficulty);
+    difficulty = SavedProgress::ReadDifficulty("FrontCrash");
     const int car = SavedProgress::Get(SavedProgress::CarID);
     const int level = SavedProgress::Get(SavedProgress::HealthUpgrade, car);
     totalHealth = race::LevelValue(healthUpgrade, level, "FrontCrash on '" + GetSceneObject().Name() + "'",

@@ -40,6 +40,7 @@ void RegisterRaceTypes() {
             .Field("flag2", &ScoreManager::flag2)
             .Field("GameOver", &ScoreManager::GameOver)
             .Field("difficulty", &ScoreManager::difficulty)
+            .Field("levelCount", &ScoreManager::levelCount)
             .Method("ManageRecords", &ScoreManager::ManageRecords)
             .Method("AddTime", &ScoreManager::AddTime)
             .Routine("Finished", &ScoreManager::Finished);

@@ -21,7 +21,7 @@ void ScoreManager::Start() { StartRoutine(StartRace(), "StartRace"); }
 
 engine::Routine ScoreManager::StartRace() {
     flag = flag2 = GameOver = 0;
-    difficulty = SavedProgress::Get(SavedProgress::Difficulty);
+    difficulty = SavedProgress::ReadDifficulty("ScoreManager");
     co_await engine::WaitFrameEnd{};  // the car is spawned by then
     player = engine::Engine::Get().FindWithTag("Player");
 
@@ -89,7 +89,7 @@ engine::Routine ScoreManager::Finished() {
 
 void ScoreManager::ManageRecords() {
     Show(currentRecord, GeneralNumber(current));
-    const int level = SavedProgress::Get(SavedProgress::LevelID);
+    const int level = m_recordLevel = SavedProgress::ReadIndex(SavedProgress::LevelID, levelCount, "ScoreManager");
     const float best = SavedProgress::Get(SavedProgress::BestRecord, level);
     if (best == 0.f) {
         // No record yet: this race's distance is the record, whatever it is.
@@ -101,6 +101,10 @@ void ScoreManager::ManageRecords() {
     } else {
         Show(bestRecord, GeneralNumber(best));
     }
+}
+
+int ScoreManager::Level() const {
+    return m_recordLevel >= 0 ? m_recordLevel : SavedProgress::ReadIndex(SavedProgress::LevelID, levelCount, "ScoreManager");
 }
 
 void ScoreManager::AddTime(bool half) { timeSeccond += half ? awardedTime / 2 : awardedTime; }

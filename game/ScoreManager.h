@@ -29,6 +29,8 @@ public:
     engine::Ref<engine::SceneObject> healthPanel;
     int flag = 0, flag2 = 0, GameOver = 0;
     int difficulty = 0;
+    // The number of levels of the level menu: "LevelID" outside 0 … levelCount − 1 stores level 0's record.
+    int levelCount = 0;
     bool raceEnding = false;  // the car died or the finish sequence began: no more pausing
 
     void Start() override;
@@ -38,10 +40,14 @@ public:
     engine::Routine Finished();
     // Fills the finish panel's distance labels and stores a new best distance of the level.
     void ManageRecords();
+    // The level whose record the race keeps: "LevelID", checked against levelCount (the one the finish used, once
+    // it has run).
+    int Level() const;
     // Adds awardedTime (half of it, rounded down, when half is set) to the race clock.
     void AddTime(bool half);
 
 private:
     engine::Routine StartRace();
     bool m_finished = false;  // the finish panel is up and the game frozen
+    int m_recordLevel = -1;   // the level ManageRecords stored under
 };

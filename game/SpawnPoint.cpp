@@ -5,11 +5,14 @@
 #include "menus/progress/SavedProgress.h"
 
 void SpawnPoint::Awake() {
-    const int car = SavedProgress::Get(SavedProgress::CarID);
-    if (car < 0 || car >= int(cars.size()) || !cars[size_t(car)]) {
-        // The garage keeps "CarID" within its car list, which holds the same cars as this one.
-        engine::Log::Error("SpawnPoint on '{0}': \"CarID\" is {1}, but cars holds {2} car template(s); no car is created",
-                           GetSceneObject().Name(), car, cars.size());
+    if (cars.empty()) {
+        engine::Log::Error("SpawnPoint on '{0}': cars holds no car template; no car is created", GetSceneObject().Name());
+        return;
+    }
+    // A stored "CarID" outside the list drives the first car (with a warning), as the garage shows it.
+    const int car = SavedProgress::ReadIndex(SavedProgress::CarID, int(cars.size()), "SpawnPoint");
+    if (!cars[size_t(car)]) {
+        engine::Log::Error("SpawnPoint on '{0}': car template {1} of cars is missing; no car is created", GetSceneObject().Name(), car);
         return;
     }
     engine::Transform& t = GetTransform();

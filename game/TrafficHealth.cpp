@@ -1,5 +1,8 @@
 #include "game/TrafficHealth.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "engine/Engine.h"
 #include "engine/Physics/Rigidbody.h"
 #include "engine/Render/MeshRenderer.h"
@@ -8,6 +11,17 @@
 #include "menus/progress/SavedProgress.h"
 
 namespace {
+// The saved difficulty, checked. Every traffic car of a race reads it, so a bad stored value is warned about by
+// the first car that reads it, not by each.
+int CheckedDifficulty() {
+    static int warned = 0;
+    const int stored = SavedProgress::Get(SavedProgress::Difficulty);
+    if (stored >= SavedProgress::kMinDifficulty && stored <= SavedProgress::kMaxDifficulty) return stored;
+    if (stored == warned) return std::clamp(stored, SavedProgress::kMinDifficulty, SavedProgress::kMaxDifficulty);
+    warned = stored;
+    return SavedProgress::ReadDifficulty("TrafficHealth");
+}
+
 const glm::vec4 kGreen{0.f, 1.f, 0.f, 1.f};
 const glm::vec4 kRed{1.f, 0.f, 0.f, 1.f};
 constexpr int kFullHealth = 100;
@@ -17,7 +31,7 @@ constexpr int kWreckedAtOrBelow = 9;
 
 void TrafficHealth::Start() {
     dpModule = damageParticle;
-    awardedCoinsFactor = SavedProgress::Get(SavedProgress::Difficulty);
+    awardedCoinsFactor = CheckedDifficulty();
     if (healthColor) healthColor->color = kGreen;
     if (dpModule) dpModule->emissionEnabled = false;
     manager = engine::Engine::Get().FindObjectOfType<ScoreManager>();
@@ -59,7 +73,8 @@ void TrafficHealth::Wreck() {
         }
     }
     if (manager) manager->timeSeccond += manager->awardedTime;
-    SavedProgress::Set(SavedProgress::TotalCoins,
-                       SavedProgress::Get(SavedProgress::TotalCoins) + awardedCoinsFactor * awardedCoins);
+    // A scene's award below 0 pays nothing rather than taking coins; the sum stops at the int range.
+    const long long award = std::clamp<long long>(static_cast<long long>(awardedCoinsFactor) * awardedCoins, 0, INT_MAX);
+    SavedProgress::AddCoins(static_cast<int>(award));
     engine.Destroy(&GetSceneObject());
 }

@@ -14,7 +14,10 @@ ServerRsp ServerRsp::FromTree(const nlohmann::ordered_json& tree, const std::str
     const std::string where = std::string(kRecordName) + " text " + answerName;
     if (!tree.is_object()) throw RecordError(where + ": expected a JSON object, got " + engine::JsonTypeName(nlohmann::json(tree)));
     ServerRsp rsp;
-    for (auto& [key, value] : tree.items()) {
+    for (auto item = tree.begin(); item != tree.end(); ++item) {
+        // Named, not bound: the lambda below captures the key.
+        const std::string& key = item.key();
+        const nlohmann::ordered_json& value = item.value();
         auto fail = [&](const std::string& expected) {
             return RecordError(where + ": member \"" + key + "\": expected " + expected);
         };

@@ -5,6 +5,7 @@
 
 #include "engine/Log.h"
 #include "engine/Utf16.h"
+#include "online/SwitchKey.h"
 #include "online/SwitchKeySetting.h"
 
 namespace VeloraGame {
@@ -25,10 +26,14 @@ void LoadFromSetting() {
     KeyState& s = State();
     if (s.loaded) return;
     s.loaded = true;
-    const char* value = std::getenv(XORUtil::KeySetting);
-    if (value == nullptr || *value == '\0') value = kBuildSwitchKey;
-    if (*value == '\0') return;
-    XORUtil::SetKeyUtf8(value);
+    const SwitchKeyLookup key = LookUpSwitchKey();
+    if (key.source == SwitchKeySource::None) {
+        engine::Log::Warning("XORUtil: this release build has no scrambling key: set {0} in the environment or the "
+                             "build; the switch answers cannot be read",
+                             XORUtil::KeySetting);
+        return;
+    }
+    XORUtil::SetKeyUtf8(key.utf8);
 }
 
 }  // namespace
@@ -60,7 +65,9 @@ bool XORUtil::SetKeyUtf8(std::string_view key) {
 }
 
 const std::u16string& XORUtil::BuildKey() {
-    static const std::u16string key = engine::Utf16::FromUtf8Strict(kBuildSwitchKey).value_or(std::u16string());
+    static const std::u16string key =
+        engine::Utf16::FromUtf8Strict(LookUpSwitchKey(nullptr, kBuildSwitchKey, kDevelopmentSwitchKey).utf8)
+            .value_or(std::u16string());
     return key;
 }
 

@@ -4,8 +4,9 @@
 // key's length.
 //
 // The key is a shared secret and lives in no source file: it comes from the setting VELORA_SWITCH_KEY, read from
-// the process environment (UTF-8) and otherwise from the build setting of the same name (CMake cache; it has a
-// 15-unit default), or from SetKey, and must be the very text the switch server is given. It is 15 UTF-16 units
+// the process environment (UTF-8) and otherwise from the build setting of the same name (CMake cache), in a
+// development build else from the development servers' key (online/SwitchKey.h), or from SetKey, and must be the
+// very text the switch server is given. A release build without the setting has no key and says so once. It is 15 UTF-16 units
 // long (13 ASCII letters followed by 2 CJK characters) and is never logged. Without a key the scrambler gives a
 // missing result, which the switch sequence treats as an unusable answer.
 #include <optional>
@@ -32,7 +33,8 @@ public:
     static bool SetKey(std::u16string key);
     // Same, from UTF-8 text (the form a setting holds). Invalid UTF-8 is refused with a warning.
     static bool SetKeyUtf8(std::string_view key);
-    // The key of the build setting; empty when the build has none.
+    // The key a run gets without the environment variable: the build setting, else in a development build the
+    // built-in development key; empty when the build has neither (a release build without the setting).
     static const std::u16string& BuildKey();
     // Forgets the key (tests).
     static void ClearKey();

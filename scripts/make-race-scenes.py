@@ -108,7 +108,9 @@ def canvas():
                 "currentRecord": {"ref": f"{c}/FinishPanel/CurrentRecord"},
                 "bestRecord": {"ref": f"{c}/FinishPanel/BestRecord"},
                 "timeLimitPanel": {"ref": f"{c}/TimeLimitPanel"},
-                "healthPanel": {"ref": f"{c}/HealthPanel"}}},
+                "healthPanel": {"ref": f"{c}/HealthPanel"},
+                # "LevelID" indexes the level menu's list, which holds these levels.
+                "levelCount": len(LEVELS)}},
             {"type": "PauseMenu", "fields": {
                 "pauseMenu": {"ref": f"{c}/PausePanel"},
                 "garageName": "Garage",

@@ -1,5 +1,6 @@
 #include "app/devserver/DevServer.h"
 
+#include <atomic>
 #include <dirent.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -351,7 +352,9 @@ int DevServer::Bind(const std::string& host, int port) {
 bool DevServer::Run() { return m_impl->server.listen_after_bind(); }
 
 void DevServer::Stop() {
-    if (m_stopping.exchange(true)) return;
+    std::lock_guard<std::mutex> lock(m_stopMutex);
+    if (m_stopped) return;
+    m_stopped = true;
     m_impl->SignalStop();
     m_impl->server.stop();
 }

@@ -10,10 +10,10 @@
 // Admin endpoints (never faulted): GET /admin/faults lists the switches; POST /admin/faults sets them, with a body
 // {"path": P, "mode": M, ...} for one switch or {"faults": {P: switch, ...}} for several (see FaultSwitches.h);
 // DELETE /admin/faults turns every one off; GET /admin/endpoints lists the table.
-#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <regex>
 #include <string>
 #include <vector>
@@ -78,6 +78,7 @@ public:
     // Serves until Stop; false when the server could not run.
     bool Run();
     // From any thread (not from a signal handler): hangs and delays end, the server stops accepting and Run returns.
+    // A second call, and the destructor, wait until a stop already under way on another thread has finished.
     void Stop();
 
 private:
@@ -89,7 +90,8 @@ private:
     FaultSwitches m_faults;
     std::vector<Endpoint> m_endpoints;
     std::string m_baseUrl;
-    std::atomic<bool> m_stopping{false};
+    std::mutex m_stopMutex;
+    bool m_stopped = false;
     std::unique_ptr<Impl> m_impl;
 };
 

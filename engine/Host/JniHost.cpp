@@ -264,12 +264,9 @@ void JNICALL NativeSendMessage(JNIEnv* env, jclass, jstring objectName, jstring 
     }
     std::string object = JavaString(env, objectName), method = JavaString(env, methodName);
     std::string text = JavaString(env, message);  // a null message is the empty text
-    Engine* engine = Engine::TryGet();
-    if (!engine) {
+    // Posted under the engine's hand-off lock: an engine tearing down on the main thread is never touched.
+    if (!Engine::PostToCurrent(object, method, text))
         Log::Warning("Host message {0}(\"{1}\") to '{2}' dropped: no engine is running", method, text, object);
-        return;
-    }
-    engine->PostMessage(std::move(object), std::move(method), std::move(text));
 }
 
 // Finds VeloraPlayer and its field and registers the native method; the caller holds State().mutex.

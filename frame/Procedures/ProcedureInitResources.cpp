@@ -1,5 +1,7 @@
 #include "frame/Procedures/ProcedureInitResources.h"
 
+#include "engine/Engine.h"
+#include "engine/Log.h"
 #include "frame/BuiltinDataComponent.h"
 #include "frame/GameEntry.h"
 #include "frame/Procedures/ProcedurePreloadLaunchRes.h"
@@ -14,7 +16,11 @@ void ProcedureInitResources::OnEnter(ProcedureOwner& owner) {
     const BuiltinDataComponent* builtin = GameEntry::BuiltinData();
     if (!resource || !builtin || !builtin->BuildInfo()) return;
     auto type = builtin->BuildInfo()->UseAssetBundle ? framework::AssetLoadType::AssetBundle : framework::AssetLoadType::Resources;
-    resource->InitResources(type, [this] { m_InitResourcesComplete = true; });
+    if (!resource->InitResources(type, [this] { m_InitResourcesComplete = true; })) {
+        // Nothing would ever complete: the start-up stops here, as it does for a build record that does not fit.
+        engine::Log::Error("Start-up stopped: the resources cannot be initialised ({0})", resource->InitError());
+        engine::Engine::Get().ReportStartupFailure("resources: " + resource->InitError());
+    }
 }
 
 void ProcedureInitResources::OnUpdate(ProcedureOwner& owner, float elapseSeconds, float realElapseSeconds) {

@@ -2,13 +2,15 @@
 
 #include <fmt/format.h>
 
-#include "engine/Log.h"
 #include "frame/AssetUtility.h"
 #include "frame/Constant.h"
 #include "frame/DataTableExtension.h"
 #include "frame/GameEntry.h"
+#include "frame/Procedures/ProcedureEvents.h"
+#include "frame/Procedures/ProcedurePrivacy.h"
+#include "frame/Procedures/StartupProblem.h"
 #include "frame/UI/UGuiForm.h"
-#include "framework/EventComponent.h"
+#include "framework/DataTableComponent.h"
 #include "framework/LoadEvents.h"
 
 namespace VeloraGame {
@@ -17,42 +19,48 @@ const std::vector<std::string> ProcedurePreloadLaunchRes::DataTableNames{"UIForm
 
 void ProcedurePreloadLaunchRes::OnEnter(ProcedureOwner& owner) {
     ProcedureBase::OnEnter(owner);
+    m_Owner = &owner;
+    m_Failed = false;
+    const unsigned pass = ++m_Pass;
     m_LoadedFlag.clear();
-    m_Waiting = false;
-    if (auto* events = GameEntry::Event()) {
-        events->Subscribe(framework::LoadDataTableSuccessEventArgs::EventId,
-                          framework::EventHandler::Bind(this, &ProcedurePreloadLaunchRes::OnLoadDataTableSuccess));
-        events->Subscribe(framework::LoadDataTableFailureEventArgs::EventId,
-                          framework::EventHandler::Bind(this, &ProcedurePreloadLaunchRes::OnLoadDataTableFailure));
-    }
+    ProcedureEvents::Subscribe(framework::LoadDataTableSuccessEventArgs::EventId,
+                               framework::EventHandler::Bind(this, &ProcedurePreloadLaunchRes::OnLoadDataTableSuccess));
+    ProcedureEvents::Subscribe(framework::LoadDataTableFailureEventArgs::EventId,
+                               framework::EventHandler::Bind(this, &ProcedurePreloadLaunchRes::OnLoadDataTableFailure));
+    framework::DataTableComponent* tables = GameEntry::DataTable();
     for (const std::string& name : DataTableNames) {
         std::string assetName = AssetUtility::GetDataTableAsset(name, false, framework::AssetLoadType::Resources);
         m_LoadedFlag[assetName] = false;
-        DataTableExtension::LoadDataTable(GameEntry::DataTable(), name, assetName, framework::AssetLoadType::Resources, this);
+        // A retry reads the tables anew.
+        if (tables) tables->DestroyDataTable(std::string(DataTableExtension::DataRowClassPrefixName) + name);
+        DataTableExtension::LoadDataTable(tables, name, assetName, framework::AssetLoadType::Resources, this);
     }
     const std::string fontKey = fmt::format("Font.{0}", MainFontName);
     m_LoadedFlag[fontKey] = false;
-    if (auto* resource = GameEntry::Resource()) {
-        framework::LoadAssetCallbacks callbacks;
-        callbacks.success = [this, fontKey](const std::string&, std::shared_ptr<const framework::Asset> asset, float, void*) {
-            m_LoadedFlag[fontKey] = true;
-            UGuiForm::SetMainFont(std::move(asset));
-        };
-        callbacks.failure = [](const std::string& assetName, framework::LoadResourceStatus, const std::string& error, void*) {
-            engine::Log::Error("Can not load font '{0}': {1}", assetName, error);
-        };
-        resource->LoadAsset(AssetUtility::GetFontAsset(MainFontName, framework::AssetLoadType::Resources),
-                            framework::AssetLoadType::Resources, Constant::AssetPriority::FontAsset, std::move(callbacks), this);
-    }
+    const std::string fontAsset = AssetUtility::GetFontAsset(MainFontName, framework::AssetLoadType::Resources);
+    framework::ResourceComponent* resource = GameEntry::Resource();
+    if (!resource) return Fail(fontAsset, "there is no resource loader");
+    framework::LoadAssetCallbacks callbacks;
+    callbacks.success = [this, pass, fontKey](const std::string&, std::shared_ptr<const framework::Asset> asset, float,
+                                              void*) {
+        if (pass != m_Pass) return;
+        m_LoadedFlag[fontKey] = true;
+        UGuiForm::SetMainFont(std::move(asset));
+    };
+    callbacks.failure = [this, pass](const std::string& assetName, framework::LoadResourceStatus, const std::string& error,
+                                     void*) {
+        if (pass == m_Pass) Fail(assetName, "Can not load font: " + error);
+    };
+    resource->LoadAsset(fontAsset, framework::AssetLoadType::Resources, Constant::AssetPriority::FontAsset,
+                        std::move(callbacks), this);
 }
 
 void ProcedurePreloadLaunchRes::OnLeave(ProcedureOwner& owner, bool isShutdown) {
-    if (auto* events = GameEntry::Event()) {
-        events->Unsubscribe(framework::LoadDataTableSuccessEventArgs::EventId,
-                            framework::EventHandler::Bind(this, &ProcedurePreloadLaunchRes::OnLoadDataTableSuccess));
-        events->Unsubscribe(framework::LoadDataTableFailureEventArgs::EventId,
-                            framework::EventHandler::Bind(this, &ProcedurePreloadLaunchRes::OnLoadDataTableFailure));
-    }
+    ProcedureEvents::Unsubscribe(framework::LoadDataTableSuccessEventArgs::EventId,
+                                 framework::EventHandler::Bind(this, &ProcedurePreloadLaunchRes::OnLoadDataTableSuccess));
+    ProcedureEvents::Unsubscribe(framework::LoadDataTableFailureEventArgs::EventId,
+                                 framework::EventHandler::Bind(this, &ProcedurePreloadLaunchRes::OnLoadDataTableFailure));
+    m_Owner = nullptr;
     ProcedureBase::OnLeave(owner, isShutdown);
 }
 
@@ -60,13 +68,7 @@ void ProcedurePreloadLaunchRes::OnUpdate(ProcedureOwner& owner, float elapseSeco
     ProcedureBase::OnUpdate(owner, elapseSeconds, realElapseSeconds);
     for (auto& [name, loaded] : m_LoadedFlag)
         if (!loaded) return;
-    constexpr const char* next = "VeloraGame.ProcedurePrivacy";
-    if (!owner.GetState(next)) {
-        if (!m_Waiting) engine::Log::Warning("Launch resources are ready; the start-up waits for {0}, which this build lacks", next);
-        m_Waiting = true;
-        return;
-    }
-    owner.ChangeState(next);
+    ChangeState<ProcedurePrivacy>(owner);
 }
 
 void ProcedurePreloadLaunchRes::OnLoadDataTableSuccess(void*, const framework::GameEventArgs& e) {
@@ -75,6 +77,18 @@ void ProcedurePreloadLaunchRes::OnLoadDataTableSuccess(void*, const framework::G
     m_LoadedFlag[loaded.DataTableAssetName()] = true;
 }
 
-void ProcedurePreloadLaunchRes::OnLoadDataTableFailure(void*, const framework::GameEventArgs&) {}
+void ProcedurePreloadLaunchRes::OnLoadDataTableFailure(void*, const framework::GameEventArgs& e) {
+    auto& failed = static_cast<const framework::LoadDataTableFailureEventArgs&>(e);
+    if (failed.UserData() != this) return;
+    Fail(failed.DataTableAssetName(), failed.ErrorMessage());
+}
+
+// The first failure of a pass stops the start-up; the others have their error lines from the readers.
+void ProcedurePreloadLaunchRes::Fail(const std::string& assetName, const std::string& reason) {
+    if (m_Failed || !m_Owner) return;
+    m_Failed = true;
+    StartupProblem::Report(assetName, fmt::format("{0} could not be loaded: {1}", assetName, reason),
+                           StartupProblem::Reenter(this, *m_Owner));
+}
 
 }  // namespace VeloraGame

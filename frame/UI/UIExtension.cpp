@@ -18,6 +18,7 @@
 #include "framework/DataTableComponent.h"
 #include "framework/ProcedureComponent.h"
 #include "framework/UI/UIComponent.h"
+#include "framework/UI/UIGroup.h"
 
 namespace VeloraGame {
 
@@ -89,6 +90,27 @@ void ForgetFinishedDialogs() {
     });
 }
 
+// A UIForm table with rows: one that failed to read stays empty.
+bool HasUIFormTable() {
+    framework::DataTableComponent* tables = GameEntry::DataTable();
+    auto* rows = tables ? tables->GetDataTable<DRUIForm>() : nullptr;
+    return rows && rows->Count() > 0;
+}
+
+// Before the UIForm table is read (or when it could not be), the dialog form still opens from its built-in
+// template, once at a time, in the first UI group, pausing what it covers.
+std::optional<int> OpenBuiltinDialogForm(framework::UIComponent* uiComponent, AssetLoadType assetLoadType,
+                                         void* userData) {
+    const std::string assetName = AssetUtility::GetUIFormAsset("DialogForm", AssetLoadType::Resources);
+    const std::vector<framework::UIGroup*> groups = uiComponent->GetAllUIGroups();
+    if (groups.empty() || uiComponent->IsLoadingUIForm(assetName) || uiComponent->HasUIForm(assetName))
+        return std::nullopt;
+    const int serialId = uiComponent->OpenUIForm(assetName, groups.front()->Name(), Constant::AssetPriority::UIFormAsset,
+                                                 true, assetLoadType, userData);
+    if (serialId == 0) return std::nullopt;
+    return serialId;
+}
+
 }  // namespace
 
 engine::Routine UIExtension::FadeToAlpha(engine::CanvasGroup* canvasGroup, float alpha, float duration) {
@@ -132,10 +154,17 @@ void UIExtension::OpenDialog(framework::UIComponent* uiComponent, const DialogPa
         OpenNativeDialog(dialogParams);
         return;
     }
+    OpenDialogForm(uiComponent, dialogParams, assetLoadType);
+}
+
+void UIExtension::OpenDialogForm(framework::UIComponent* uiComponent, const DialogParams& dialogParams,
+                                 AssetLoadType assetLoadType) {
     if (!uiComponent) return;
     ForgetFinishedDialogs();
     auto kept = std::make_unique<DialogParams>(dialogParams);
-    std::optional<int> serialId = OpenUIForm(uiComponent, UIFormId::DialogForm, assetLoadType, kept.get());
+    std::optional<int> serialId = HasUIFormTable()
+                                      ? OpenUIForm(uiComponent, UIFormId::DialogForm, assetLoadType, kept.get())
+                                      : OpenBuiltinDialogForm(uiComponent, assetLoadType, kept.get());
     if (serialId && (uiComponent->IsLoadingUIForm(*serialId) || uiComponent->HasUIForm(*serialId)))
         KeptDialogs().push_back(KeptDialog{uiComponent, *serialId, std::move(kept)});
 }

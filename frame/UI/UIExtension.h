@@ -43,9 +43,14 @@ public:
     static void CloseUIForm(framework::UIComponent* uiComponent, UGuiForm* uiForm);
 
     // A dialog: the native one when the current procedure uses it, else the dialog form with a copy of the
-    // params as its user data (valid while that dialog is loading or open).
+    // params as its user data (valid while that dialog is loading or open). While the UIForm table has no rows (early
+    // in the start-up, or when it could not be read) the dialog form opens from its built-in template
+    // ("UI/UIForms/DialogForm") in the first UI group.
     static void OpenDialog(framework::UIComponent* uiComponent, const DialogParams& dialogParams,
                            framework::AssetLoadType assetLoadType = framework::AssetLoadType::Resources);
+    // The dialog form, whatever the current procedure would do with a dialog.
+    static void OpenDialogForm(framework::UIComponent* uiComponent, const DialogParams& dialogParams,
+                               framework::AssetLoadType assetLoadType = framework::AssetLoadType::Resources);
     // Shows nothing: confirms at once, with the params' user data, when there is a confirm action.
     static void OpenNativeDialog(const DialogParams& dialogParams);
 

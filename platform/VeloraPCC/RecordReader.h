@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/JsonNumber.h"
+#include "engine/JsonText.h"
 #include "engine/JsonTypeName.h"
 #include "platform/VeloraPCC/RecordField.h"
 
@@ -28,7 +29,10 @@ R ReadRecordTree(const nlohmann::json& doc, const std::string& textName) {
     if (!doc.is_object())
         throw RecordError(std::string(R::kRecordName) + " text " + textName + ": expected a JSON object, got " + engine::JsonTypeName(doc));
     R record;
-    for (auto& [key, value] : doc.items()) {
+    for (auto item = doc.begin(); item != doc.end(); ++item) {
+        // Named, not bound: the lambdas below capture them.
+        const std::string& key = item.key();
+        const nlohmann::json& value = item.value();
         for (const RecordField<R>& f : R::Fields()) {
             if (key != f.name) continue;
             // expected: what the member takes and what it holds ("a string, got an integer").
@@ -91,9 +95,10 @@ template <class R>
 R ReadRecord(const std::string& text, const std::string& textName) {
     nlohmann::json doc;
     try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw RecordError(std::string(R::kRecordName) + " text " + textName + ": not valid JSON (" + e.what() + ")");
+        doc = engine::ParseJsonText(text);
+    } catch (const engine::JsonTextError& e) {
+        throw RecordError(std::string(R::kRecordName) + " text " + textName + ": not valid JSON at line " +
+                          std::to_string(e.Line()) + ", column " + std::to_string(e.Column()) + " (" + e.Reason() + ")");
     }
     return ReadRecordTree<R>(doc, textName);
 }

@@ -81,8 +81,10 @@ TEST(LaunchRunTest, AnotherBuildInfoThatFitsRunsTheLaunch) {
     RunResult run = RunLaunch({"--seconds", "1", "--build-info", kFixtures + "BuildInfo-OtherCompany.json"}, dir);
     ASSERT_EQ(run.Code(), 0) << run.Describe();
     const std::vector<json> trace = ReadTrace(dir / "trace.jsonl");
+    // On to the first-start consent, which nobody gives in this run.
     EXPECT_EQ(Procedures(trace), (std::vector<std::string>{"VeloraGame.ProcedureLaunch", "VeloraGame.ProcedureInitResources",
-                                                           "VeloraGame.ProcedurePreloadLaunchRes"}))
+                                                           "VeloraGame.ProcedurePreloadLaunchRes",
+                                                           "VeloraGame.ProcedurePrivacy"}))
         << Dump(trace);
     for (const json* line : OfType(trace, "log")) EXPECT_NE(line->value("level", ""), "error") << line->dump();
     const std::vector<const json*> quits = OfType(trace, "quit");

@@ -73,7 +73,9 @@ TEST(PlatformRunTest, TheLaunchSceneRunsOnTheSubstituteHostWithEveryFallback) {
     std::vector<std::string> host;
     for (const json& l : OfType(trace, "host"))
         host.push_back(l.value("method", "") + " " + l.value("args", "") + " " + (l.value("ok", true) ? "ok" : "failed"));
-    EXPECT_THAT(host, testing::ElementsAre("ShowSplashAd  failed", "ShowRewardedVideoAd |GetFreeCoin failed",
+    // The start-up asks for the first-start consent first; the substitute host cannot show it, so the chain
+    // opens the privacy form and waits there for the rest of the run.
+    EXPECT_THAT(host, testing::ElementsAre("PrivacyPolicy |privacy|True failed", "ShowSplashAd  failed", "ShowRewardedVideoAd |GetFreeCoin failed",
                                            "Pay |6|p1|n|d failed", "PrivacyPolicy |personal|False failed",
                                            "AllowLumoQuit  failed"));
 

@@ -75,7 +75,20 @@ RunResult RunWindowed(const std::vector<std::string>& args, const TempDir& dir, 
     const std::string from = std::to_string(100 + (::getpid() * 7 + next++ * 13) % 5000);
     std::vector<std::string> all{"-a", "-n", from, "-s", "-screen 0 1280x720x24", VELORA_BINARY, "--data-dir", (dir / "data").string()};
     all.insert(all.end(), args.begin(), args.end());
-    return e2e::RunProgram("xvfb-run", all, dir, {"VELORA_ASSETS=" + assets.string()});
+    std::vector<std::string> environment{"VELORA_ASSETS=" + assets.string()};
+#if defined(__SANITIZE_ADDRESS__)
+    // Mesa's driver keeps state for the life of the process and is unloaded before the leak check, so its reports
+    // have no module a suppression could name (tests/sanitizers/README.md): the windowed game runs without it.
+    environment.push_back("ASAN_OPTIONS=detect_leaks=0:handle_segv=0:allow_user_segv_handler=1");
+#endif
+    // xvfb-run reports a failure of its own clean-up (its temporary folder could not be removed) as exit code 5,
+    // in place of the game's: that run says nothing about the game, so it is run once more.
+    for (int attempt = 0;; ++attempt) {
+        RunResult run = e2e::RunProgram("xvfb-run", all, dir, environment);
+        const bool cleanUpFailed =
+            run.Code() == 5 && run.err.find("xvfb-run: error: problem while cleaning up temporary directory") != std::string::npos;
+        if (!cleanUpFailed || attempt == 1) return run;
+    }
 }
 
 const char* kBoxes = R"({"objects": [
@@ -324,6 +337,41 @@ TEST_P(WindowTest, LevelMenuScreenshotShowsBothLevelsWithTheirRecords) {
     EXPECT_GT(image.Count(300, 470, 540, 502, gold), image.Count(760, 470, 960, 502, gold) + 100)
         << "both records, the city's longer (163.9 against 0)";
     EXPECT_GT(image.Count(760, 470, 960, 502, gold), 300);
+}
+
+// `velora` as a player starts it: the launch scene's chain shows the privacy form first, and after consent (a
+// script click) the splash logos, the health notice and then the garage it loads itself.
+TEST_P(WindowTest, TheStartUpShowsThePrivacyFormAndReachesTheGarage) {
+    const fs::path assets = fs::path(VELORA_SOURCE_DIR) / "assets";
+    auto blue = [](Rgb c) { return c.b > 200 && c.r < 120 && c.g > 120 && c.g < 200; };
+    auto paper = [](Rgb c) { return c.r > 235 && c.g > 235 && c.b > 225; };
+    auto red = [](Rgb c) { return c.r > 170 && c.g < 110 && c.b < 110; };
+    {
+        TempDir dir;
+        const fs::path png = dir / "privacy.png";
+        RunResult run = RunWindowed({"--screenshot", png.string(), "--at", "1"}, dir, assets);
+        ASSERT_EQ(run.Code(), 0) << run.Describe();
+        Image image = ReadPng(png);
+        EXPECT_GT(image.Count(120, 40, 1160, 120, paper), 50000) << "the terms' page";
+        EXPECT_GT(image.Count(680, 576, 960, 648, blue), 15000) << "the agree button";
+        EXPECT_EQ(image.Count(590, 606, 810, 678, red), 0) << "no garage behind it";
+    }
+    {
+        TempDir dir;
+        const fs::path png = dir / "garage.png";
+        RunResult run = RunWindowed({"--script", fs::path(VELORA_SOURCE_DIR "/scripts/consent.jsonl").string(), "--trace",
+                                     (dir / "trace.jsonl").string(), "--screenshot", png.string(), "--at", "8.5"},
+                                    dir, assets);
+        ASSERT_EQ(run.Code(), 0) << run.Describe();
+        bool menu = false;
+        for (const auto& line : e2e::ReadTrace(dir / "trace.jsonl"))
+            menu |= line.value("type", "") == "procedure" && line.value("name", "") == "VeloraGame.ProcedureMenu";
+        EXPECT_TRUE(menu) << "the chain reached the menu procedure";
+        Image image = ReadPng(png);
+        EXPECT_GT(image.Count(560, 300, 850, 470, red), 5000) << "the red show car";
+        EXPECT_GT(image.Count(590, 606, 810, 678, blue), 12000) << "the choose button";
+        EXPECT_LT(image.Count(120, 40, 1160, 120, paper), 1000) << "no privacy form left";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Gl, WindowTest, ::testing::Values("core", "es"),

@@ -4,6 +4,8 @@
 
 #include <glm/gtc/epsilon.hpp>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -304,6 +306,30 @@ TEST_F(TransformTest, LookAtFacesTheTarget) {
     EXPECT_TRUE(Near(camera->GetTransform().Up(), {0, 1, 0}));
     camera->GetTransform().LookAt({0, 10, -10});  // straight up
     EXPECT_TRUE(Near(camera->GetTransform().Forward(), {0, 1, 0}));
+}
+
+// A host thread posts through the hand-off while the main thread tears the engine down: each message lands in the
+// queue of an engine that is not tearing down, or is dropped; none touches the engine on its way out (the
+// sanitizer builds watch this run).
+TEST(EngineHandOffTest, HostMessagesAfterTeardownAreDropped) {
+    std::atomic<bool> stop{false};
+    std::atomic<int> accepted{0}, dropped{0};
+    auto running = std::make_unique<engine::Engine>(engine::EngineOptions{enginetest::kAssets, {}});
+    std::thread host([&] {
+        while (!stop.load()) {
+            if (engine::Engine::PostToCurrent("Manager", "Ping", "")) ++accepted;
+            else ++dropped;
+        }
+    });
+    while (accepted.load() == 0) std::this_thread::yield();
+    running->Frame(1.0 / 60);
+    running.reset();
+    const int droppedAtTeardown = dropped.load();
+    while (dropped.load() == droppedAtTeardown) std::this_thread::yield();
+    stop = true;
+    host.join();
+    EXPECT_FALSE(engine::Engine::PostToCurrent("Manager", "Ping", ""));
+    EXPECT_EQ(engine::Engine::TryGet(), nullptr);
 }
 
 }  // namespace

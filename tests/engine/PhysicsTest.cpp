@@ -433,17 +433,26 @@ TEST_F(PhysicsTest, DestroyedObjectsGetNoMoreCallbacks) {
     Probe* pb = ProbeOn(b);
     Probe* pc = ProbeOn(c);
     Probe* ground = ProbeOn(engine.Find("Ground"));
-    pa->onCollision = [&](Probe&, const Collision&) { engine.Destroy(b); };
-    pb->onCollision = [&](Probe&, const Collision&) { engine.Destroy(a); };
+    // Counted outside the probes: a destroyed object's probe is freed with it.
+    int heardA = 0, heardB = 0, heardC = 0;
+    pa->onCollision = [&](Probe&, const Collision&) {
+        ++heardA;
+        engine.Destroy(b);
+    };
+    pb->onCollision = [&](Probe&, const Collision&) {
+        ++heardB;
+        engine.Destroy(a);
+    };
+    pc->onCollision = [&](Probe&, const Collision&) { ++heardC; };
     // C is destroyed in the first of the five steps of a frame, before it lands: its body stays until the end of
     // that frame, landing silently.
     pc->onFixedUpdate = [&](Probe&) {
         if (Probe::StepNow() == 50) engine.Destroy(c);
     };
     Run(40, 0.1);
-    EXPECT_EQ(pa->hits.size() + pb->hits.size(), 1u) << "whichever hears first destroys the other";
+    EXPECT_EQ(heardA + heardB, 1) << "whichever hears first destroys the other";
     EXPECT_EQ(ground->hits.size(), 1u);
-    EXPECT_EQ(pc->hits.size(), 0u);
+    EXPECT_EQ(heardC, 0);
     EXPECT_EQ(engine.Find("C"), nullptr);
     EXPECT_EQ(Physics().GetStats().bodies, 1);
 }

@@ -44,7 +44,7 @@ protected:
 };
 
 TEST_F(SceneLoadTest, BuildListFromProjectSettings) {
-    EXPECT_EQ(engine.Scenes().SceneCount(), 16);
+    EXPECT_EQ(engine.Scenes().SceneCount(), 19);
     EXPECT_EQ(engine.Scenes().SceneNameAt(2), "Extra");
     EXPECT_EQ(engine.Scenes().BuildIndexOf("Level"), 1);
     EXPECT_EQ(engine.Scenes().BuildIndexOf("Nowhere"), -1);
@@ -209,7 +209,7 @@ TEST_F(SceneLoadTest, ScenesOutsideTheBuildListAreRefused) {
     LogCapture log;
     EXPECT_FALSE(engine.Scenes().LoadScene("Nowhere"));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "'Nowhere' cannot be loaded: it is not in the build list"));
-    EXPECT_FALSE(engine.Scenes().LoadScene(16));
+    EXPECT_FALSE(engine.Scenes().LoadScene(19));
     EXPECT_FALSE(engine.Scenes().LoadSceneNow("Nowhere"));
     Run(1);
     EXPECT_EQ(engine.Scenes().ActiveScene()->Name(), "Main");
@@ -275,7 +275,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"ZeroRotation", {"Scenes/ZeroRotation.json", "/objects/0/rotation", "a quaternion of length 0"}},
         BadFile{"OutOfRange",
                 {"Scenes/OutOfRange.json", "/objects/0/components/0/fields/numbers",
-                 "element 2: expected an integer from -2147483648 to 2147483647, got 5000000000"}}),
+                 "element 2: expected an integer from -2147483648 to 2147483647, got 5000000000"}},
+        // Past a double: the parser's own error, with the place, like any syntax error.
+        BadFile{"HugeNumber", {"Scenes/HugeNumber.json:3:41", "not valid JSON", "number overflow parsing '1e400'"}},
+        // 2^32 would wrap to layer 0 as a 32-bit int.
+        BadFile{"LayerPastInt",
+                {"Scenes/LayerPastInt.json", "/objects/0/layer", "a layer name or an id from 0 to 31, got 4294967296"}},
+        BadFile{"PositionPastFloat",
+                {"Scenes/PositionPastFloat.json", "/objects/0/position", "element 1: expected a number within float range"}}),
     [](const auto& info) { return std::string(info.param.scene); });
 
 TEST_F(SceneLoadTest, TemplatesThatFailAreNotKeptAndOthersStillLoad) {

@@ -14,13 +14,13 @@
 #include "engine/UI/Image.h"
 #include "engine/UI/RectTransform.h"
 #include "engine/UI/Text.h"
-#include "frame/ProcedureHealth.h"
+#include "frame/ProcedureHealthContract.h"
 
 using formtest::FormWorld;
 using formtest::Now;
 using testing::ElementsAre;
 using VeloraGame::HealthForm;
-using VeloraGame::ProcedureHealth;
+using VeloraGame::ProcedureHealthContract;
 using VeloraGame::UIFormId;
 
 namespace {
@@ -28,7 +28,7 @@ namespace {
 // The age icon's place in the template, before any icon.
 const glm::vec2 kTemplateIconSize{120, 150};
 
-HealthForm* OpenHealth(FormWorld& world, ProcedureHealth* procedureHealth) {
+HealthForm* OpenHealth(FormWorld& world, ProcedureHealthContract* procedureHealth) {
     return world.Open<HealthForm>(UIFormId::HealthForm, procedureHealth);
 }
 
@@ -89,7 +89,7 @@ TEST(HealthFormTest, TheNoticeStaysForHealthTimeThenClosesAndMovesOn) {
         SCOPED_TRACE(c.healthTime);
         FormWorld world;
         world.Build().HealthTime = c.healthTime;
-        formtest::Recording<ProcedureHealth> procedure;
+        formtest::Recording<ProcedureHealthContract> procedure;
         HealthForm* form = OpenHealth(world, &procedure);
         ASSERT_NE(form, nullptr);
         const double opened = Now();
@@ -115,7 +115,7 @@ TEST(HealthFormTest, WithoutAProcedureOrOnceClosedThereIsNoTimer) {
     form->Close(true);
 
     // Closed from outside before its time: the procedure is not told later.
-    formtest::Recording<ProcedureHealth> procedure;
+    formtest::Recording<ProcedureHealthContract> procedure;
     form = OpenHealth(world, &procedure);
     ASSERT_NE(form, nullptr);
     world.Run(5);

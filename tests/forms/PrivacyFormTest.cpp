@@ -13,14 +13,14 @@
 #include "FormTestSupport.h"
 #include "engine/Preferences.h"
 #include "engine/UI/Button.h"
-#include "frame/ProcedurePrivacy.h"
+#include "frame/ProcedurePrivacyContract.h"
 
 using formtest::FormWorld;
 using formtest::Now;
 using formtest::UISoundPlay;
 using testing::ElementsAre;
 using VeloraGame::PrivacyForm;
-using VeloraGame::ProcedurePrivacy;
+using VeloraGame::ProcedurePrivacyContract;
 using VeloraGame::UIFormId;
 
 namespace {
@@ -80,17 +80,17 @@ TEST(PrivacyFormTextTest, TheTemplatesTermsNameTheBuildsCompany) {
 
 class PrivacyFormTest : public testing::Test {
 protected:
-    PrivacyForm* Open(ProcedurePrivacy* procedurePrivacy) {
+    PrivacyForm* Open(ProcedurePrivacyContract* procedurePrivacy) {
         return world.Open<PrivacyForm>(UIFormId::PrivacyForm, procedurePrivacy);
     }
 
     FormWorld world;
-    formtest::Recording<ProcedurePrivacy> procedure;
+    formtest::Recording<ProcedurePrivacyContract> procedure;
 };
 
 TEST_F(PrivacyFormTest, ConsentModeOffersAgreeAndQuitAndReadingModeOnlyClose) {
     struct Case {
-        ProcedurePrivacy* procedure;
+        ProcedurePrivacyContract* procedure;
         bool consent;
     };
     // The instance is reused: each open shows its own mode.

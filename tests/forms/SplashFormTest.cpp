@@ -22,13 +22,13 @@
 #include "engine/Transform.h"
 #include "engine/UI/Image.h"
 #include "engine/UI/RectTransform.h"
-#include "frame/ProcedureSplash.h"
+#include "frame/ProcedureSplashContract.h"
 
 using formtest::FormWorld;
 using formtest::Now;
 using formtest::UISoundPlay;
 using testing::ElementsAre;
-using VeloraGame::ProcedureSplash;
+using VeloraGame::ProcedureSplashContract;
 using VeloraGame::SplashForm;
 using VeloraGame::UIFormId;
 
@@ -42,7 +42,7 @@ void ExpectVec(const glm::vec3& actual, const glm::vec3& expected, const char* w
 
 class SplashFormTest : public testing::Test {
 protected:
-    SplashForm* Open(ProcedureSplash* procedureSplash) {
+    SplashForm* Open(ProcedureSplashContract* procedureSplash) {
         return world.Open<SplashForm>(UIFormId::SplashForm, procedureSplash);
     }
     // Runs until the logo has its sprite; the time it arrived.
@@ -53,7 +53,7 @@ protected:
     engine::Transform& Logo(SplashForm& form) { return form._LogoImage->GetTransform(); }
 
     FormWorld world;
-    formtest::Recording<ProcedureSplash> procedure;
+    formtest::Recording<ProcedureSplashContract> procedure;
 };
 
 TEST_F(SplashFormTest, TheLogoIsTheFirstBrandOfTheTableThatDevCompanyContains) {
@@ -184,9 +184,9 @@ TEST(SplashFormFailureTest, ALogoThatDoesNotDecodeStopsThere) {
 
     {
         FormWorld world({dir, formtest::kSource / "config", formtest::kSource / "assets"});
-        formtest::Recording<ProcedureSplash> procedure;
+        formtest::Recording<ProcedureSplashContract> procedure;
         engine::LogCapture log;
-        SplashForm* form = world.Open<SplashForm>(UIFormId::SplashForm, static_cast<ProcedureSplash*>(&procedure));
+        SplashForm* form = world.Open<SplashForm>(UIFormId::SplashForm, static_cast<ProcedureSplashContract*>(&procedure));
         ASSERT_NE(form, nullptr);
         world.Run(50);
         EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "logo_vl_min"));

@@ -122,14 +122,17 @@ TEST(DataTableExtensionTest, ShippedScenesMusicSoundsAndEntities) {
     auto* music = w.tables->GetDataTable<DRMusic>();
     ASSERT_NE(scenes, nullptr);
     ASSERT_NE(music, nullptr);
-    const std::vector<std::tuple<int, std::string, int>> expectedScenes{{1, "Garage", 1}, {2, "Level1", 2}, {3, "Level2", 2}};
+    // The scenes start their own music (their music starters), so the table starts none.
+    const std::vector<std::tuple<int, std::string, int>> expectedScenes{{1, "Garage", 0}, {2, "Level1", 0}, {3, "Level2", 0}};
     EXPECT_EQ(scenes->Count(), expectedScenes.size());
     for (auto& [id, assetName, musicId] : expectedScenes) {
         const DRScene* row = scenes->GetDataRow(id);
         ASSERT_NE(row, nullptr) << id;
         EXPECT_EQ(row->AssetName(), assetName);
         EXPECT_EQ(row->BackgroundMusicId(), musicId);
-        EXPECT_NE(music->GetDataRow(musicId), nullptr) << "scene " << id << " plays music that is not in the table";
+        if (musicId > 0) {
+            EXPECT_NE(music->GetDataRow(musicId), nullptr) << "scene " << id << " plays music that is not in the table";
+        }
     }
     EXPECT_EQ(music->GetDataRow(1)->AssetName(), "menu_music");
     EXPECT_EQ(music->GetDataRow(2)->AssetName(), "race_music");

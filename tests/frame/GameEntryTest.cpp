@@ -94,6 +94,24 @@ TEST_F(GameEntryTest, StartFillsThePropertiesFromTheRoot) {
     EXPECT_EQ(FrameworkRegistry::All().size(), 7u);
 }
 
+// The shipped launch scene's root carries a component for every property, so none is met empty.
+TEST(GameEntryShippedTest, TheLaunchSceneLeavesNoPropertyEmpty) {
+    VeloraGame::RegisterApplicationTypes();
+    engine::EngineOptions options;
+    options.assetsDir = VELORA_SOURCE_DIR "/assets";
+    options.resourceDirs = {VELORA_SOURCE_DIR "/config", VELORA_SOURCE_DIR "/assets"};
+    engine::Engine engine(options);
+    ASSERT_TRUE(engine.Scenes().LoadSceneNow("Launch"));
+    engine.Frame(kFrame);
+    // The network channels, the heartbeat and the switch come with the online services' own change.
+    const std::set<std::string> notYet{"Network", "Heartbeat", "Switch"};
+    for (auto& [name, component] : Properties()) {
+        if (!notYet.count(name)) {
+            EXPECT_NE(component, nullptr) << name;
+        }
+    }
+}
+
 TEST_F(GameEntryTest, RootSurvivesASingleSceneLoad) {
     engine.Frame(kFrame);
     const engine::Ref<engine::SceneObject> root(corvane);

@@ -27,7 +27,8 @@ const std::vector<std::string> kKeys{
     "ForceUpdate.UpdateButton", "ForceUpdate.QuitButton", "UpdateResourceViaCarrierDataNetwork.Title",
     "UpdateResourceViaCarrierDataNetwork.Message", "UpdateResourceViaCarrierDataNetwork.UpdateButton",
     "UpdateResourceViaCarrierDataNetwork.QuitButton", "UpdateResource.Tips", "NetworkTips.Title", "NetworkTips.Message",
-    "NetworkTips.RetryButton", "NetworkTips.QuitButton", "Health.Title", "Health.Message"};
+    "NetworkTips.RetryButton", "NetworkTips.QuitButton", "Health.Title", "Health.Message", "Startup.Failed.Title",
+    "Startup.Failed.Message", "Startup.Failed.RetryButton", "Startup.Failed.QuitButton"};
 
 struct LocalizationWorld : World {
     LocalizationWorld() {

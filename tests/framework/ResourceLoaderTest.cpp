@@ -257,7 +257,8 @@ TEST(ResourceLoaderTest, InitResourcesWithResourcesCompletesInTheNextUpdateWitho
     EXPECT_TRUE(log.Lines().empty());
 }
 
-// Each failure is logged as an error naming the cause; the callback never runs and packaged loads stay NotReady.
+// Each failure is logged as an error naming the cause and answered false with the cause kept; the callback never
+// runs and packaged loads stay NotReady.
 TEST(ResourceLoaderTest, InitResourcesThatCannotReadTheResourceListNeverCompletes) {
     const fs::path corrupt = SharedScratch().dir / "corrupt.pak";
     std::ofstream(corrupt, std::ios::binary) << std::string("VPAK\x01\0\0\0\x05\0\0\0garbage", 19);  // 5 entries in 7 bytes
@@ -279,8 +280,11 @@ TEST(ResourceLoaderTest, InitResourcesThatCannotReadTheResourceListNeverComplete
         ResourceWorld world(c.package, c.resourceMode);
         engine::LogCapture log;
         int completed = 0;
-        world.resource->InitResources(AssetLoadType::AssetBundle, [&] { ++completed; });
-        for (auto& f : c.fragments) EXPECT_TRUE(log.Contains(engine::LogLevel::Error, f)) << f;
+        EXPECT_FALSE(world.resource->InitResources(AssetLoadType::AssetBundle, [&] { ++completed; }));
+        for (auto& f : c.fragments) {
+            EXPECT_TRUE(log.Contains(engine::LogLevel::Error, f)) << f;
+            EXPECT_NE(world.resource->InitError().find(f), std::string::npos) << f;
+        }
         world.Load("Assets/GameMain/DataTables/UIForm.txt", AssetLoadType::AssetBundle);
         for (int i = 0; i < 3; ++i) world.Frame();
         EXPECT_EQ(completed, 0);

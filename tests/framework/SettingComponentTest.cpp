@@ -123,13 +123,17 @@ TEST(SettingComponentTest, ValuesRoundTripThroughThePreferencesStore) {
 }
 
 TEST(SettingComponentTest, TextThatIsNotJsonGivesTheDefaultObjectWithAWarning) {
-    SettingsWorld world;
-    world.Prefs().SetString("Setting.Garage", "{not json");
-    engine::LogCapture log;
-    EXPECT_EQ(world.setting->GetObject("Setting.Garage", json{{"slots", 2}}), (json{{"slots", 2}}));
-    EXPECT_EQ(world.setting->GetObject<int>("Setting.Garage", 5), 5);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Setting.Garage"));
-    EXPECT_EQ(world.Prefs().GetString("Setting.Garage"), "{not json");  // nothing stored is lost
+    // A number past a double is refused like a syntax error.
+    for (const char* stored : {"{not json", "{\"slots\": 1e400}"}) {
+        SCOPED_TRACE(stored);
+        SettingsWorld world;
+        world.Prefs().SetString("Setting.Garage", stored);
+        engine::LogCapture log;
+        EXPECT_EQ(world.setting->GetObject("Setting.Garage", json{{"slots", 2}}), (json{{"slots", 2}}));
+        EXPECT_EQ(world.setting->GetObject<int>("Setting.Garage", 5), 5);
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Setting.Garage"));
+        EXPECT_EQ(world.Prefs().GetString("Setting.Garage"), stored);  // nothing stored is lost
+    }
 }
 
 TEST(SettingComponentTest, StoreOperations) {

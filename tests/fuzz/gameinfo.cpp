@@ -6,6 +6,7 @@
 #include "online/DefaultSwitchHelper.h"
 #include "online/GameInfo.h"
 #include "online/Utf16Json.h"
+#include "platform/VeloraPCC/RecordReader.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::QuietLog();

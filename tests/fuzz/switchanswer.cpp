@@ -8,6 +8,7 @@
 #include "online/GameInfo.h"
 #include "online/ServerRsp.h"
 #include "online/Utf16Json.h"
+#include "platform/VeloraPCC/RecordReader.h"
 #include "online/XORUtil.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

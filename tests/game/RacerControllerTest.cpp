@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/Log.h"
 #include "engine/Physics/WheelCollider.h"
 #include "engine/Render/Camera.h"
 #include "engine/Render/ParticleSystem.h"
@@ -23,16 +24,28 @@ float HeadingChange(const glm::quat& a, const glm::quat& b) {
     return glm::degrees(2.f * std::acos(std::min(1.f, std::abs(glm::dot(glm::normalize(a), glm::normalize(b))))));
 }
 
+// A stored "CarID" outside the three cars of the list drives the first car, with a warning naming the key and the
+// value: the race never runs on with no car.
 TEST(SpawnPoint, CreatesTheSavedCarAtItsPlace) {
-    RaceWorld world;
-    SavedProgress::Set(SavedProgress::CarID, 2);
-    world.Load("Track");
-    engine::SceneObject* car = world.Player();
-    ASSERT_NE(car, nullptr);
-    EXPECT_EQ(car->Name(), "Racer3(Clone)");
-    EXPECT_EQ(world.engine.FindAllWithTag("Player").size(), 1u);
-    const glm::vec3 at = world.engine.Find("Spawn")->GetTransform().Position();
-    EXPECT_NEAR(glm::length(car->GetTransform().Position() - at), 0.f, 1e-5);
+    struct Case {
+        int stored;
+        const char* car;
+    };
+    for (const Case& c : {Case{2, "Racer3(Clone)"}, Case{0, "Racer1(Clone)"}, Case{3, "Racer1(Clone)"},
+                          Case{-1, "Racer1(Clone)"}, Case{2147483647, "Racer1(Clone)"}}) {
+        SCOPED_TRACE(c.stored);
+        RaceWorld world;
+        engine::LogCapture log;
+        SavedProgress::Set(SavedProgress::CarID, c.stored);
+        world.Load("Track");
+        engine::SceneObject* car = world.Player();
+        ASSERT_NE(car, nullptr);
+        EXPECT_EQ(car->Name(), c.car);
+        EXPECT_EQ(world.engine.FindAllWithTag("Player").size(), 1u);
+        const glm::vec3 at = world.engine.Find("Spawn")->GetTransform().Position();
+        EXPECT_NEAR(glm::length(car->GetTransform().Position() - at), 0.f, 1e-5);
+        EXPECT_EQ(log.Contains(engine::LogLevel::Warning, "\"CarID\" is " + std::to_string(c.stored)), c.stored < 0 || c.stored > 2);
+    }
 }
 
 TEST(RacerController, HandsItsCarToThePhysicsParkingWithTheMainCameraAfterIt) {

@@ -61,21 +61,23 @@ TEST_F(ScoreManagerTest, DistanceIsTheCarsZInTenthsAndFreezesWhenTheCarIsGone) {
 
 TEST_F(ScoreManagerTest, PanelsFollowTheDifficulty) {
     struct Case {
-        int difficulty;
+        int stored, used;
         bool timeLimit, health;
     };
-    // 7 is no difficulty at all: the panels keep what the scene says (both shown).
-    for (const Case& c : {Case{0, false, false}, Case{1, false, false}, Case{2, false, true}, Case{3, true, true},
-                          Case{7, true, true}}) {
-        SCOPED_TRACE(c.difficulty);
+    // A stored value outside 0 … 3 is clamped into it, with a warning.
+    for (const Case& c : {Case{0, 0, false, false}, Case{1, 1, false, false}, Case{2, 2, false, true}, Case{3, 3, true, true},
+                          Case{7, 3, true, true}, Case{-1, 0, false, false}, Case{2147483647, 3, true, true}}) {
+        SCOPED_TRACE(c.stored);
         RaceWorld w;
-        SavedProgress::Set(SavedProgress::Difficulty, c.difficulty);
+        engine::LogCapture log;
+        SavedProgress::Set(SavedProgress::Difficulty, c.stored);
         w.Load("Race");
         w.Run(1);
         auto& hud = w.Object("HUD");
         EXPECT_EQ(hud.FindChild("TimeLimit")->ActiveSelf(), c.timeLimit);
         EXPECT_EQ(hud.FindChild("HealthPanel")->ActiveSelf(), c.health);
-        EXPECT_EQ(w.Get<ScoreManager>("HUD").difficulty, c.difficulty);
+        EXPECT_EQ(w.Get<ScoreManager>("HUD").difficulty, c.used);
+        EXPECT_EQ(log.Contains(engine::LogLevel::Warning, "\"Difficulty\" is " + std::to_string(c.stored)), c.stored != c.used);
     }
 }
 
@@ -239,6 +241,27 @@ TEST_F(ScoreManagerTest, RecordsOfTheChosenLevel) {
         EXPECT_EQ(writes, c.written ? std::vector<std::string>{"BestRecord1"} : std::vector<std::string>{});
         EXPECT_FLOAT_EQ(SavedProgress::Get(SavedProgress::BestRecord, 1), c.written ? c.current : c.stored);
         EXPECT_FLOAT_EQ(SavedProgress::Get(SavedProgress::BestRecord, 0), 99.f);
+    }
+}
+
+// A stored "LevelID" outside the level list (levelCount 2 in the fixture) keeps the record of level 0, with a
+// warning naming the key and the value; no record of a level that does not exist is written.
+TEST_F(ScoreManagerTest, ALevelOutsideTheListKeepsTheFirstLevelsRecord) {
+    for (int stored : {-1, 2, 1000000}) {
+        SCOPED_TRACE(stored);
+        RaceWorld w;
+        engine::LogCapture log;
+        SavedProgress::Set(SavedProgress::LevelID, stored);
+        w.Load("Race");
+        w.Run(1);
+        std::vector<std::string> writes;
+        w.engine.Prefs().SetObserver([&](const engine::Preferences::Change& ch) { writes.emplace_back(ch.key); });
+        auto& score = w.Get<ScoreManager>("HUD");
+        score.current = 42.f;
+        score.ManageRecords();
+        EXPECT_EQ(writes, std::vector<std::string>{"BestRecord0"});
+        EXPECT_EQ(score.Level(), 0);
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "\"LevelID\" is " + std::to_string(stored)));
     }
 }
 

@@ -55,23 +55,33 @@ TEST_F(TrafficHealthTest, RamsShrinkTheBarTurnItRedAndStartTheSmoke) {
     EXPECT_FALSE(traffic->IsDestroying());
 }
 
-// Destroyed at 9 or less: the coins are the difficulty times 10, the time bonus is paid at every difficulty.
+// Destroyed at 9 or less: the coins are the difficulty times the award (10), the time bonus is paid at every
+// difficulty. A stored difficulty outside 0 … 3 is clamped into it first, an award below 0 pays nothing, and the
+// sum stops at the int range: the balance never wraps.
 TEST_F(TrafficHealthTest, WreckPaysCoinsByDifficultyAndTime) {
-    for (int difficulty : {0, 1, 2, 3}) {
-        SCOPED_TRACE(difficulty);
+    constexpr int kMax = 2147483647;
+    struct Case {
+        int difficulty, coins, award, expected;
+    };
+    for (const Case& c : {Case{0, 1000, 10, 1000}, Case{1, 1000, 10, 1010}, Case{2, 1000, 10, 1020},
+                          Case{3, 1000, 10, 1030}, Case{-1, 1000, 10, 1000}, Case{1000, 1000, 10, 1030},
+                          Case{kMax, 1000, 10, 1030}, Case{3, kMax, 10, kMax}, Case{3, kMax - 5, 10, kMax},
+                          Case{3, 1000, -50, 1000}, Case{3, 1000, kMax, kMax}, Case{2, -kMax - 1, kMax, -1}}) {
+        SCOPED_TRACE(testing::Message() << "difficulty " << c.difficulty << ", coins " << c.coins << ", award " << c.award);
         RaceWorld fresh;
-        SavedProgress::Set(SavedProgress::Difficulty, difficulty);
-        SavedProgress::Set(SavedProgress::TotalCoins, 1000);
+        SavedProgress::Set(SavedProgress::Difficulty, c.difficulty);
+        SavedProgress::Set(SavedProgress::TotalCoins, c.coins);
         fresh.Load("Track");
         auto* score = fresh.engine.CreateObject("HUD")->AddComponent<ScoreManager>();
         auto* car = fresh.Spawn("Cars/TrafficCar1", {4.f, 0.3f, 40.f})->GetComponent<TrafficHealth>();
         fresh.Run(1);
         const int time = score->timeSeccond;
+        car->awardedCoins = c.award;
         car->totalHealth = 10;
         car->ChangeHealth(-30);
         car->ChangeHealth(-30);  // a second contact in the same frame pays nothing more
         EXPECT_TRUE(car->GetSceneObject().IsDestroying());
-        EXPECT_EQ(SavedProgress::Get(SavedProgress::TotalCoins), 1000 + 10 * difficulty);
+        EXPECT_EQ(SavedProgress::Get(SavedProgress::TotalCoins), c.expected);
         EXPECT_EQ(score->timeSeccond, time + score->awardedTime);
     }
 }

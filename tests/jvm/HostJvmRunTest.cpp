@@ -63,7 +63,9 @@ TEST_F(HostJvmRunTest, ThePlatformsHostCallsGoThroughTheJvm) {
                    R"({"at": 0.3, "call": ["VeloraGame.AdComponent", "ShowBannerAd", true]})" "\n");
     auto r = RunVelora(Args({"--host-jvm", jvmtest::kHostJar, "--host-class", jvmtest::kReferenceHost, "--build-info",
                              (dir / "BuildInfo.json").string(), "--script", (dir / "script.jsonl").string(),
-                             "--host-jvm-option", "-Dvelora.host.fail=ShowBannerAd", "--frames", "40"}),
+                             "--host-jvm-option", "-Dvelora.host.fail=ShowBannerAd",
+                             // The host takes the first-start consent over and never answers: the start-up waits.
+                             "--host-jvm-option", "-Dvelora.host.privacyAgree=false", "--frames", "40"}),
                        dir);
     ASSERT_EQ(r.Code(), 0) << r.Describe();
     std::vector<std::string> host, events;
@@ -73,7 +75,8 @@ TEST_F(HostJvmRunTest, ThePlatformsHostCallsGoThroughTheJvm) {
         if (type == "host") host.push_back(line.dump());
         if (type == "event" && line.value("class", "").find("LoadDataTable") == std::string::npos) events.push_back(line.dump());
     }
-    EXPECT_THAT(host, ::testing::ElementsAre(R"({"args":"|GetFreeCoin","method":"ShowRewardedVideoAd","ok":true})",
+    EXPECT_THAT(host, ::testing::ElementsAre(R"({"args":"|privacy|True","method":"PrivacyPolicy","ok":true})",
+                                             R"({"args":"|GetFreeCoin","method":"ShowRewardedVideoAd","ok":true})",
                                              R"({"args":"|6|p1|n|d","method":"Pay","ok":true})",
                                              R"({"args":"|True","method":"ShowBannerAd","ok":false})"));
     EXPECT_THAT(events, ::testing::UnorderedElementsAre(

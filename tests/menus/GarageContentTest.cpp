@@ -39,7 +39,8 @@ TEST(GarageContentTest, TheGarageIsTheFirstGameScene) {
     std::string line, first;
     while (first.empty() && std::getline(table, line))
         if (!line.empty() && line[0] != '#') first = line;
-    EXPECT_EQ(first, "\t1\tgarage\tGarage\t1") << "DRScene row 1";
+    // No background music from the table: the garage's music starter plays the one tune.
+    EXPECT_EQ(first, "\t1\tgarage\tGarage\t0") << "DRScene row 1";
 }
 
 TEST(GarageContentTest, CarsPricesAndLevelsComeFromTheDataTheRaceUses) {

@@ -25,6 +25,7 @@
 #include "engine/UI/Text.h"
 #include "frame/BuiltinDataComponent.h"
 #include "frame/GameEntry.h"
+#include "framework/ProcedureComponent.h"
 #include "menus/MainMenu.h"
 
 namespace garagetest {
@@ -49,6 +50,10 @@ public:
         if (!setup.root) return;
         EXPECT_TRUE(engine.Scenes().LoadSceneNow("Launch"));
         Run(2);  // GameEntry fills its properties, the start-up parses the build records
+        // The start-up chain goes no further (its privacy form would cover the garage): these tests load the
+        // scenes themselves.
+        if (framework::ProcedureComponent* procedure = VeloraGame::GameEntry::Procedure(); procedure && procedure->Owner())
+            procedure->Owner()->Shutdown();
         VeloraGame::BuiltinDataComponent* builtin = VeloraGame::GameEntry::BuiltinData();
         if (!builtin || !builtin->MutableBuildInfo()) {
             ADD_FAILURE() << "the launch scene's start-up parsed no BuildInfo";

@@ -1,7 +1,8 @@
 #pragma once
 // A world for the online tests: the shipped launch scene ("Corvane" with the web request queue, the switch, the
 // heartbeat and the ad component) over the shipped config/ and assets/, run by the start-up chain as far as it goes
-// (the launch tables are loaded, so the tips form opens), against a velora-devserver of its own on a loopback port.
+// without consent (the launch tables are loaded, so the tips form opens; the privacy form is closed, so the chain
+// stays before the login and the tests start the switch themselves), against a velora-devserver of its own on a loopback port.
 // The build record points SwUrl and HeartbeatVerifyURL at that server; the ad component makes the desktop mini-game
 // platform of the kind asked for, or the Android bridge on a host that answers GetAppType.
 //
@@ -64,6 +65,7 @@ using apptest::ReadFile;
 using Clock = std::chrono::steady_clock;
 constexpr double kFrame = 0.1;
 inline const std::string kTipsFormAsset = "UI/UIForms/NetworkTipsForm";
+inline const std::string kPrivacyFormAsset = "UI/UIForms/PrivacyForm";
 
 // Answers GetAppType with its text; every other method is missing, as on a host without it.
 class AppTypeHost final : public engine::HostBridge {
@@ -127,6 +129,10 @@ public:
         root = engine.Find("Corvane");
         // The chain reads the build records, then loads the launch tables (UIForm, UISound).
         RunUntil([] { return VeloraGame::GameEntry::DataTable() && LaunchTablesLoaded(); }, 5);
+        // Then it waits for consent: its privacy form would lie over the forms these tests open, so it goes.
+        if (RunUntil([this] { return UI().GetUIForm(kPrivacyFormAsset) != nullptr; }, 5))
+            UI().CloseUIForm(UI().GetUIForm(kPrivacyFormAsset));
+        Run(1);
         framework::EventComponent* events = VeloraGame::GameEntry::Event();
         for (int id : {VeloraGame::LoginCompleteEventArgs::EventId, VeloraGame::HeartbeatValidEventArgs::EventId,
                        framework::WebRequestSuccessEventArgs::EventId, framework::WebRequestFailureEventArgs::EventId})

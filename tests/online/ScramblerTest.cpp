@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "framework/Language.h"
 #include "online/EnumUtility.h"
+#include "online/SwitchKey.h"
 #include "online/XORUtil.h"
 
 using engine::LogCapture;
@@ -105,13 +106,47 @@ TEST_F(ScramblerTest, KeyComesFromTheSetting) {
     XORUtil::ReloadKeySetting();
     EXPECT_EQ(XORUtil::KEY(), u"ZyxwVutsRqpoN\u8F66\u9053");
 
-    // Without the environment, the build's setting; it has the key's form.
+    // Without the environment, the build's setting (in a development build the development key); it has the
+    // key's form. A release build without the setting has none and says so once.
     ASSERT_EQ(unsetenv(XORUtil::KeySetting), 0);
+    LogCapture log;
     XORUtil::ReloadKeySetting();
     EXPECT_EQ(XORUtil::KEY(), XORUtil::BuildKey());
+    if (XORUtil::BuildKey().empty()) {
+        EXPECT_FALSE(VeloraGame::IsDevelopmentBuild());
+        EXPECT_EQ(log.Lines().size(), 1u);
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "this release build has no scrambling key"));
+        return;
+    }
+    EXPECT_TRUE(log.Lines().empty());
     ASSERT_EQ(XORUtil::BuildKey().size(), XORUtil::KeyLength);
     for (size_t i = 0; i < 13; ++i) EXPECT_LT(XORUtil::BuildKey()[i], 0x80) << i;
     for (size_t i = 13; i < 15; ++i) EXPECT_GE(XORUtil::BuildKey()[i], 0x4E00) << i;
+}
+
+// One rule for the game and the developer's server: the environment, else the build setting, else (only in a
+// development build, whose built-in key is not empty) the development key; a release build without either has
+// none.
+TEST(SwitchKeyTest, TheEnvironmentThenTheBuildThenOnlyInDevelopmentTheBuiltInKey) {
+    using VeloraGame::SwitchKeySource;
+    struct Case {
+        const char* environment;
+        const char* build;
+        const char* development;
+        const char* key;
+        SwitchKeySource source;
+    };
+    for (const Case& c : {Case{"EnvKey", "BuildKey", "DevKey", "EnvKey", SwitchKeySource::Environment},
+                          Case{"", "BuildKey", "DevKey", "BuildKey", SwitchKeySource::BuildSetting},
+                          Case{nullptr, "BuildKey", "", "BuildKey", SwitchKeySource::BuildSetting},
+                          Case{nullptr, "", "DevKey", "DevKey", SwitchKeySource::DevelopmentDefault},
+                          Case{nullptr, "", "", "", SwitchKeySource::None},
+                          Case{"", "", "", "", SwitchKeySource::None}}) {
+        SCOPED_TRACE(std::string(c.environment ? c.environment : "(unset)") + " / " + c.build + " / " + c.development);
+        const auto found = VeloraGame::LookUpSwitchKey(c.environment, c.build, c.development);
+        EXPECT_EQ(found.utf8, c.key);
+        EXPECT_EQ(found.source, c.source);
+    }
 }
 
 TEST(EnumUtilityTest, IntConvertToEnumGivesZeroForUnknownCodes) {

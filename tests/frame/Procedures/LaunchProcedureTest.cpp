@@ -258,14 +258,14 @@ protected:
     std::vector<std::string> procedures;
 };
 
-TEST_F(LaunchProcedureTest, RunsThroughTheLaunchProceduresAndWaitsForThePrivacyProcedure) {
+TEST_F(LaunchProcedureTest, RunsThroughTheLaunchProceduresToTheFirstStartConsent) {
     engine::LogCapture log;
     engine::Engine& engine = NewLaunch();
     Run(1);
     EXPECT_THAT(procedures, ElementsAre("VeloraGame.ProcedureLaunch")) << "entered at the end of the first frame";
     Run(30);
     EXPECT_THAT(procedures, ElementsAre("VeloraGame.ProcedureLaunch", "VeloraGame.ProcedureInitResources",
-                                        "VeloraGame.ProcedurePreloadLaunchRes"));
+                                        "VeloraGame.ProcedurePreloadLaunchRes", "VeloraGame.ProcedurePrivacy"));
     EXPECT_EQ(engine.StartupFailure(), "");
 
     // The records of the shipped texts.
@@ -277,32 +277,18 @@ TEST_F(LaunchProcedureTest, RunsThroughTheLaunchProceduresAndWaitsForThePrivacyP
     // The built-in dictionary of the current language.
     EXPECT_TRUE(GameEntry::Localization()->HasRawString("Dialog.ConfirmButton"));
 
-    // What the start-up forms need: both tables with their rows (the main font is the third thing it waits for).
+    // What the start-up forms need: both tables with their rows, and the main font (the privacy form is up).
     framework::DataTableComponent* tables = GameEntry::DataTable();
     ASSERT_NE(tables->GetDataTable<VeloraGame::DRUIForm>(), nullptr);
     ASSERT_NE(tables->GetDataTable<VeloraGame::DRUISound>(), nullptr);
     EXPECT_GT(tables->GetDataTable<VeloraGame::DRUIForm>()->Count(), 0u);
     EXPECT_GT(tables->GetDataTable<VeloraGame::DRUISound>()->Count(), 0u);
+    EXPECT_NE(engine.Find("Corvane/UI Form Instances/UI Group - Default/PrivacyForm(Clone)"), nullptr);
 
-    // Once all three have loaded it waits, saying so once.
+    // Without consent it waits there.
     Run(60);
-    EXPECT_EQ(procedures.size(), 3u);
-    const auto waits = std::count_if(log.Lines().begin(), log.Lines().end(), [](const engine::LogCapture::Line& l) {
-        return l.level == LogLevel::Warning && l.text.find("VeloraGame.ProcedurePrivacy") != std::string::npos;
-    });
-    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(procedures.size(), 4u);
     EXPECT_THAT(Errors(log), ElementsAre());
-}
-
-// The font is one of the things the preload waits for: without it the start-up says why and goes no further.
-TEST_F(LaunchProcedureTest, PreloadWaitsForTheMainFont) {
-    engine::LogCapture log;
-    NewLaunch({VELORA_SOURCE_DIR "/config"});  // the tables and texts, but not the fonts of assets/
-    Run(60);
-    EXPECT_THAT(procedures, ElementsAre("VeloraGame.ProcedureLaunch", "VeloraGame.ProcedureInitResources",
-                                        "VeloraGame.ProcedurePreloadLaunchRes"));
-    EXPECT_THAT(Errors(log), ElementsAre(AllOf(HasSubstr("Can not load font"), HasSubstr("Fonts/FontMain-CN"))));
-    EXPECT_FALSE(log.Contains(LogLevel::Warning, "Launch resources are ready"));
 }
 
 TEST_F(LaunchProcedureTest, LanguageFromTheSettingOrTheSystemAndTheResourceVariantFromIt) {
@@ -327,6 +313,12 @@ TEST_F(LaunchProcedureTest, LanguageFromTheSettingOrTheSystemAndTheResourceVaria
         {"korean", Language::ChineseTraditional, Language::ChineseTraditional, "korean", "zh-tw"},
         {"Klingon", Language::German, Language::English, kEnglish, "en-us"},
         {"French", Language::Korean, Language::English, kEnglish, "en-us"},
+        // Odd texts: only a language's exact name parses.
+        {"", Language::Korean, Language::Korean, "", "ko-kr"},
+        {" Korean", Language::English, Language::English, " Korean", "en-us"},
+        {"8", Language::ChineseTraditional, Language::ChineseTraditional, "8", "zh-tw"},
+        {"Unspecified", Language::Korean, Language::English, kEnglish, "en-us"},
+        {std::nullopt, Language::Unspecified, Language::English, kEnglish, "en-us"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored.value_or("(none)") + " / " + std::string(framework::LanguageName(c.current)));

@@ -203,7 +203,10 @@ TEST(RecordsTest, BuildInfoMembersByExactNameAndType) {
         {"one wrong member fails the record with good ones around it",
          R"({"DevCompany": "A", "IsBaseGame": true, "Age": {}, "TestMode": true})", std::nullopt,
          {"\"Age\"", "an object"}},
-        {"not JSON", R"({"Age": 1)", std::nullopt, {"not valid JSON"}},
+        {"not JSON", R"({"Age": 1)", std::nullopt, {"not valid JSON at line 1"}},
+        // Past a double: nlohmann-json calls it out_of_range, not parse_error; still a text that does not fit.
+        {"number too large for a double", "{\n\"HealthTime\": 1e400}", std::nullopt,
+         {"not valid JSON at line 2, column 19", "number overflow parsing '1e400'"}},
         {"empty text", "", std::nullopt, {"not valid JSON"}},
         {"trailing text", R"({"Age": 1} {"Age": 2})", std::nullopt, {"not valid JSON"}},
         {"an array", R"([{"Age": 1}])", std::nullopt, {"expected a JSON object", "an array"}},
