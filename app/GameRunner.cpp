@@ -23,6 +23,8 @@
 #include "engine/SceneManager.h"
 #include "engine/Trace.h"
 #include "frame/BuiltinDataComponent.h"
+#include "engine/Application.h"
+#include "framework/ResourceComponent.h"
 #include "framework/WebRequestComponent.h"
 #include "platform/AdComponent.h"
 
@@ -253,6 +255,15 @@ int RunFrames(engine::Engine& engine, const RunnerOptions& options, FrontEnd* fr
     return exitCode;
 }
 
+// The engine's platform for --runtime-platform (RunnerOptions checked it).
+engine::RuntimePlatform RuntimePlatformOf(const std::string& name) {
+    if (name == "IOS") return engine::RuntimePlatform::IPhonePlayer;
+    if (name == "Windows") return engine::RuntimePlatform::WindowsPlayer;
+    if (name == "MacOS") return engine::RuntimePlatform::OSXPlayer;
+    if (name == "Linux") return engine::RuntimePlatform::LinuxPlayer;
+    return engine::RuntimePlatform::Android;
+}
+
 // The GamePlatform of a mini-game kind's name (RunnerOptions checked it).
 VeloraPCC::GamePlatform MiniGameKind(const std::string& name) {
     using VeloraPCC::GamePlatform;
@@ -276,6 +287,7 @@ int RunGame(const RunnerOptions& options, FrontEnd* frontEnd) {
     VeloraGame::BuiltinDataComponent::OverrideMiniGameInfoText(
         options.miniGameInfoFile.empty() ? nullptr : ReadTextFile("--mini-game-info", options.miniGameInfoFile));
     framework::WebRequestComponent::OverrideTimeout(options.webTimeout);
+    framework::ResourceComponent::OverrideResourceMode(options.resourceMode);
     engine::Log::SetDebugEnabled(options.debugLog);
     std::optional<bool> desktopMiniGame;
     if (!options.platform.empty()) desktopMiniGame = options.platform == "minigame";
@@ -294,8 +306,14 @@ int RunGame(const RunnerOptions& options, FrontEnd* frontEnd) {
         VeloraGame::RegisterApplicationTypes();
         // A player answers the start-up's questions in the window; a screenshot run has nobody to ask.
         const bool interactive = frontEnd && options.screenshotFile.empty();
-        engine::Engine engine(
-            {AssetsDir(), options.dataDir, {ConfigDir(), AssetsDir()}, PackageFile(), options.debugKeys, interactive});
+        engine::EngineOptions engineOptions{AssetsDir(), options.dataDir, {ConfigDir(), AssetsDir()}, PackageFile(),
+                                            options.debugKeys, interactive};
+        engineOptions.runtimePlatform = RuntimePlatformOf(options.runtimePlatform);
+        engineOptions.networkReachability = options.network == "carrier" ? engine::NetworkReachability::ReachableViaCarrierDataNetwork
+                                            : options.network == "none"  ? engine::NetworkReachability::NotReachable
+                                                                         : engine::NetworkReachability::ReachableViaLocalAreaNetwork;
+        engineOptions.mobile = options.mobile;
+        engine::Engine engine(std::move(engineOptions));
         engine.SetPhysics(std::make_unique<engine::BulletPhysics>(engine));
         TracePreferences(engine);
         WritePreferences(engine, options.prefs);

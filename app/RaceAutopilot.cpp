@@ -67,8 +67,9 @@ void RaceAutopilot::FindRace() {
             m_crash = car->GetComponent<FrontCrash>();
             m_controller = car->GetComponent<RacerController>();
             m_sawCar = true;
-            // Fixed for the race, and checked as the referee checks it.
-            m_difficulty = m_score ? m_score->difficulty : SavedProgress::ReadDifficulty("RaceAutopilot");
+            // Fixed for the race, and checked as the referee checks it. Read from the store, not from the
+            // referee: the car can be found before the referee's start has read it.
+            m_difficulty = SavedProgress::ReadDifficulty("RaceAutopilot");
         }
     }
 }

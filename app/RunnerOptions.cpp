@@ -99,6 +99,7 @@ RunnerOptions ParseOptions(const std::vector<std::string>& args) {
             glGiven = true;
         } else if (flag == "--autopilot") o.autopilot = true;
         else if (flag == "--debug-keys") o.debugKeys = true;
+        else if (flag == "--mobile") o.mobile = true;
         else if (flag == "--web-timeout") o.webTimeout = static_cast<float>(ParseNumber(flag, value(), true));
         else if (flag == "--realtime") o.realtime = true;
         else if (flag == "--log-level") {
@@ -107,6 +108,21 @@ RunnerOptions ParseOptions(const std::vector<std::string>& args) {
                 throw UsageError(flag + ": expected debug or info, got '" + level + "'");
             o.debugLog = level == "debug";
         } else if (flag == "--platform") ParsePlatform(flag, value(), o);
+        else if (flag == "--resource-mode") {
+            const std::string& mode = value();
+            if (mode != "package" && mode != "updatable")
+                throw UsageError(flag + ": expected package or updatable, got '" + mode + "'");
+            o.resourceMode = mode == "package" ? 0 : 1;
+        } else if (flag == "--network") {
+            o.network = value();
+            if (o.network != "lan" && o.network != "carrier" && o.network != "none")
+                throw UsageError(flag + ": expected lan, carrier or none, got '" + o.network + "'");
+        } else if (flag == "--runtime-platform") {
+            o.runtimePlatform = value();
+            if (o.runtimePlatform != "Android" && o.runtimePlatform != "IOS" && o.runtimePlatform != "Windows" &&
+                o.runtimePlatform != "MacOS" && o.runtimePlatform != "Linux")
+                throw UsageError(flag + ": expected Android, IOS, Windows, MacOS or Linux, got '" + o.runtimePlatform + "'");
+        }
         else if (flag == "--host-jvm") o.hostJvmClassPath = value();
         else if (flag == "--host-class") o.hostClass = value();
         else if (flag == "--host-jvm-option") o.hostJvmOptions.push_back(value());

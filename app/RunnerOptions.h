@@ -41,6 +41,7 @@ struct RunnerOptions {
     bool glEs = false;             // --gl es: the window draws on an OpenGL ES 3.0 context, as on a phone
     bool autopilot = false;        // drive every race that loads and end the run when one is finished
     bool debugKeys = false;        // the garage's debug keys (H deletes every saved entry, E adds coins) act
+    bool mobile = false;           // the race's touch controls from the start, as on a phone
     std::optional<float> webTimeout;  // the web request queue's time-out in seconds, in place of the scene's
     bool realtime = false;         // a headless or screenshot run paced to the wall clock (for runs against a server)
     bool debugLog = false;         // --log-level debug: the log's debug lines are written too
@@ -48,6 +49,12 @@ struct RunnerOptions {
     // Android bridge, "minigame": the desktop mini-game platform); empty: the scene's. miniGameKind: the
     // GamePlatform kind given as --platform minigame:KIND (empty: the scene's kind).
     std::string platform;
+    // --resource-mode: the resource loader's mode in place of the launch scene's (0 package, 1 updatable).
+    std::optional<int> resourceMode;
+    // --network: what the device reports about its internet connection ("lan", "carrier", "none"); --runtime-
+    // platform: the platform the run stands in for ("Android", "IOS", "Windows", "MacOS", "Linux").
+    std::string network = "lan";
+    std::string runtimePlatform = "Android";
     std::string miniGameKind;
     // A Java host inside the process: the class path of the JVM, the host class it creates, further JVM options.
     std::string hostJvmClassPath;

@@ -6,7 +6,10 @@
 // shown (Present). "main_thread_ms" is the CPU time the game's own thread spends on it (the software renderer
 // rasterizes on threads of its own, which a busy machine slows down). Neither should grow with the road, nor
 // should "draw_calls"; "considered" is how many renderers were looked at one by one, "skipped" how many were left
-// out with their whole tree. Without a display it skips.
+// out with their whole tree. The second argument is the quality level the race is drawn at (the project's levels:
+// 0 "Very Low" without shadows or anti-aliasing up to 5 "Ultra"); "fps" is the frames a second the drawing alone
+// allows. BM_LoadModels times reading every model file the game ships (through assimp, loaded by the first) and
+// putting it on the GPU: the start-up cost of the models. Without a display both skip.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -73,6 +76,7 @@ void BM_DrawMovingRace(benchmark::State& state) {
         engine::SceneObject* car = e.FindWithTag("Player");
         return car ? car->GetTransform().Position().z : -1.f;
     };
+    e.GetQuality().SetLevel(int(state.range(1)));
     const float start = float(state.range(0));
     for (long frame = 0; distance() < start; ++frame) {
         if (autopilot.Finished() || frame > 600000) {
@@ -83,7 +87,7 @@ void BM_DrawMovingRace(benchmark::State& state) {
     }
 
     const float from = distance();
-    double engineSeconds = 0, worst = 0, mainThread = 0;
+    double engineSeconds = 0, worst = 0, mainThread = 0, drawnSeconds = 0;
     size_t considered = 0, skipped = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -97,6 +101,7 @@ void BM_DrawMovingRace(benchmark::State& state) {
         state.SetIterationTime(drawn);
         engineSeconds += std::chrono::duration<double>(t1 - t0).count();
         worst = std::max(worst, drawn);
+        drawnSeconds += drawn;
         for (const engine::CameraView& v : window->LastDrawList().cameras) considered += v.considered, skipped += v.skipped;
     }
     const double frames = double(state.iterations());
@@ -111,14 +116,43 @@ void BM_DrawMovingRace(benchmark::State& state) {
     state.counters["game_ms"] = engineSeconds / frames * 1e3;  // the frames' simulation, not timed
     state.counters["units_from"] = from;
     state.counters["units_to"] = distance();
-    state.SetLabel(window->RendererName());
+    state.counters["shadows"] = stats.shadows ? 1 : 0;
+    state.counters["msaa"] = stats.antiAliasing;
+    state.counters["fps"] = drawnSeconds > 0 ? frames / drawnSeconds : 0;
+    state.SetLabel(window->RendererName() + ", quality " + e.GetQuality().Names()[size_t(e.GetQuality().Level())]);
 }
 BENCHMARK(BM_DrawMovingRace)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Arg(20000)
+    ->ArgsProduct({{1000, 5000, 20000}, {0, 1, 2, 3, 4, 5}})
     ->Iterations(kDrawnFrames)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+void BM_LoadModels(benchmark::State& state) {
+    if (!benchdisplay::Hold(state)) return;
+    engine::EngineOptions options;
+    options.assetsDir = VELORA_BENCH_ASSETS;
+    options.resourceDirs = {VELORA_BENCH_CONFIG, VELORA_BENCH_ASSETS};
+    engine::Engine e(options);
+    engine::WindowOptions w;
+    w.vsync = false;
+    w.visible = false;
+    for (auto _ : state) {
+        std::unique_ptr<engine::Window> window;
+        try {
+            window = engine::Window::Open(e, w);
+        } catch (const engine::WindowError& error) {
+            state.SkipWithError(error.what());
+            return;
+        }
+        const auto t0 = Clock::now();
+        window->PreloadModels();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+        window->Draw();
+        state.counters["models"] = window->Stats().modelsLoaded;
+    }
+}
+// The first iteration is the one a start of the game pays: assimp is loaded by it.
+BENCHMARK(BM_LoadModels)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadModels)->Name("BM_LoadModels/again")->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

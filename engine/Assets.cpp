@@ -18,7 +18,14 @@ Assets::Assets(std::filesystem::path root) : m_root(std::move(root)) {}
 
 Assets::~Assets() = default;
 
-std::filesystem::path Assets::Resolve(const std::string& path) const { return m_root / path; }
+std::filesystem::path Assets::Resolve(const std::string& path) const {
+    if (!m_overlay.empty()) {
+        std::error_code ec;
+        std::filesystem::path over = m_overlay / path;
+        if (std::filesystem::is_regular_file(over, ec)) return over;
+    }
+    return m_root / path;
+}
 
 bool Assets::Exists(const std::string& path) const {
     std::error_code ec;
@@ -59,7 +66,8 @@ std::shared_ptr<const TextAsset> Assets::Text(const std::string& path) {
     auto asset = std::make_shared<TextAsset>();
     asset->path = path;
     asset->name = std::filesystem::path(path).stem().string();
-    if (m_textFolders.empty()) {
+    std::error_code ec;
+    if (m_textFolders.empty() || (!m_overlay.empty() && std::filesystem::is_regular_file(m_overlay / path, ec))) {
         asset->text = ReadFile(path);
     } else {
         CheckRelative(path);
@@ -130,12 +138,34 @@ void Assets::LoadProject() {
         }
     }
     if (doc.contains("quality")) {
-        if (!doc["quality"].is_array() || doc["quality"].empty()) fail("/quality", "a non-empty array of quality level names");
+        if (!doc["quality"].is_array() || doc["quality"].empty()) fail("/quality", "a non-empty array of quality levels");
         project.quality.clear();
         for (size_t i = 0; i < doc["quality"].size(); ++i) {
+            // A level is its name, or {"name", "shadows", "antiAliasing"}; what it leaves out is on.
             const auto& q = doc["quality"][i];
-            if (!q.is_string()) fail("/quality/" + std::to_string(i), "a quality level name");
-            project.quality.push_back(q.get<std::string>());
+            const std::string where = "/quality/" + std::to_string(i);
+            QualitySettings settings;
+            if (q.is_string()) {
+                project.quality.push_back(q.get<std::string>());
+            } else if (q.is_object()) {
+                for (auto& [key, value] : q.items())
+                    if (key != "name" && key != "shadows" && key != "antiAliasing") fail(where + "/" + key, "name, shadows or antiAliasing");
+                if (!q.contains("name") || !q["name"].is_string()) fail(where + "/name", "a quality level name");
+                project.quality.push_back(q["name"].get<std::string>());
+                if (q.contains("shadows")) {
+                    if (!q["shadows"].is_boolean()) fail(where + "/shadows", "true or false");
+                    settings.shadows = q["shadows"].get<bool>();
+                }
+                if (q.contains("antiAliasing")) {
+                    const auto samples = JsonNumber<int>(q["antiAliasing"]);
+                    if (!samples || (*samples != 0 && *samples != 1 && *samples != 2 && *samples != 4 && *samples != 8))
+                        fail(where + "/antiAliasing", "samples per pixel: 0, 1, 2, 4 or 8");
+                    settings.antiAliasing = *samples;
+                }
+            } else {
+                fail(where, "a quality level name or an object with its name");
+            }
+            project.qualitySettings.push_back(settings);
         }
         project.defaultQuality = int(project.quality.size()) - 1;
     }

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/Screen.h"
+
 namespace engine {
 
 class SceneObject;
@@ -30,6 +32,7 @@ struct ProjectSettings {
     std::vector<std::string> scenes;              // build order; index 0 is the launch scene
     std::map<std::string, int> layers;            // layer name -> id
     std::vector<std::string> quality{"Low", "Medium", "High"};
+    std::vector<QualitySettings> qualitySettings;  // one per entry of quality
     int defaultQuality = 2;
 };
 
@@ -45,6 +48,11 @@ public:
     // Text assets are looked up in these folders in order (the built-in resources folders); the assets folder
     // when none are set.
     void SetTextFolders(std::vector<std::filesystem::path> folders) { m_textFolders = std::move(folders); }
+    // A folder looked in before all the others, for files, text assets and sounds alike (the downloaded copies
+    // of updatable resources); empty: none. A file there wins over the shipped one of the same path. Texts and
+    // templates read before it is set stay as they were read.
+    void SetOverlayFolder(std::filesystem::path folder) { m_overlay = std::move(folder); }
+    const std::filesystem::path& OverlayFolder() const { return m_overlay; }
 
     // Throws AssetError.
     std::string ReadFile(const std::string& path) const;
@@ -62,6 +70,7 @@ public:
 private:
     std::filesystem::path m_root;
     std::vector<std::filesystem::path> m_textFolders;
+    std::filesystem::path m_overlay;
     std::map<std::string, std::shared_ptr<const TextAsset>> m_texts;
     std::map<std::string, std::unique_ptr<SceneObject>> m_templates;
     std::set<std::string> m_loadingTemplates;

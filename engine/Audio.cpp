@@ -19,7 +19,7 @@ void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {
     for (auto& [id, v] : m_voices) m_backend->Stop(id);
     m_backend = std::move(backend);
     for (auto& [id, v] : m_voices) {
-        m_backend->Start(id, v.clip, v.time, v.settings.loop, GainOf(v), v.settings.pan);
+        m_backend->Start(id, v.clip, v.time, v.settings.loop, DeviceGain(v), v.settings.pan);
         v.startedPartWay = v.time > 0;
         if (v.paused || m_suspended) m_backend->Pause(id);
     }
@@ -35,6 +35,26 @@ void Audio::SetSuspended(bool suspended) {
         else
             m_backend->Resume(id);
     }
+}
+
+float Audio::Load() const {
+    float load = 0.f;
+    for (const auto& [id, v] : m_voices)
+        if (!v.paused) load += GainOf(v) * v.clip->Peak();
+    return load;
+}
+
+bool Audio::Balance() {
+    const float load = Load();
+    const float room = load > kHeadroom ? kHeadroom / load : 1.f;
+    if (room >= m_mixScale) return false;
+    m_mixScale = room;
+    PushAllLevels();
+    return true;
+}
+
+void Audio::PushAllLevels() {
+    for (auto& [id, v] : m_voices) PushLevel(id, v);
 }
 
 Audio::Voice* Audio::Find(VoiceId voice) {
@@ -61,7 +81,9 @@ VoiceId Audio::Play(std::shared_ptr<const AudioClip> clip, const VoiceSettings& 
     if (v.time >= length) v.time = 0;
     v.startedPartWay = v.time > 0;
     auto& stored = m_voices.emplace(id, std::move(v)).first->second;
-    m_backend->Start(id, stored.clip, stored.time, stored.settings.loop, GainOf(stored), stored.settings.pan);
+    // The others turn down before the new voice is heard.
+    Balance();
+    m_backend->Start(id, stored.clip, stored.time, stored.settings.loop, DeviceGain(stored), stored.settings.pan);
     if (m_suspended) m_backend->Pause(id);
     return id;
 }
@@ -86,6 +108,7 @@ void Audio::Pause(VoiceId voice) {
 void Audio::Resume(VoiceId voice) {
     if (Voice* v = Find(voice); v && v->paused) {
         v->paused = false;
+        Balance();
         if (!m_suspended) m_backend->Resume(voice);
     }
 }
@@ -120,12 +143,12 @@ float Audio::GainOf(const Voice& v) const {
     return s.volume * ((1.f - s.spatialBlend) + s.spatialBlend * attenuation);
 }
 
-void Audio::PushLevel(VoiceId id, const Voice& v) { m_backend->SetLevel(id, GainOf(v), v.settings.pan); }
+void Audio::PushLevel(VoiceId id, const Voice& v) { m_backend->SetLevel(id, DeviceGain(v), v.settings.pan); }
 
 void Audio::SetVolume(VoiceId voice, float volume) {
     if (Voice* v = Find(voice)) {
         v->settings.volume = std::isfinite(volume) ? std::clamp(volume, 0.f, 1.f) : 0.f;
-        PushLevel(voice, *v);
+        if (!Balance()) PushLevel(voice, *v);
     }
 }
 
@@ -140,9 +163,9 @@ void Audio::SetLoop(VoiceId voice, bool loop) {
     v->settings.loop = loop;
     // The device learns it by starting over from where the voice is.
     m_backend->Stop(voice);
-    m_backend->Start(voice, v->clip, v->time, loop, GainOf(*v), v->settings.pan);
+    m_backend->Start(voice, v->clip, v->time, loop, DeviceGain(*v), v->settings.pan);
     v->startedPartWay = v->time > 0;
-    if (v->paused) m_backend->Pause(voice);
+    if (v->paused || m_suspended) m_backend->Pause(voice);
 }
 
 bool Audio::Loop(VoiceId voice) const {
@@ -165,7 +188,7 @@ float Audio::Pan(VoiceId voice) const {
 void Audio::SetSpatialBlend(VoiceId voice, float blend) {
     if (Voice* v = Find(voice)) {
         v->settings.spatialBlend = std::isfinite(blend) ? std::clamp(blend, 0.f, 1.f) : 0.f;
-        PushLevel(voice, *v);
+        if (!Balance()) PushLevel(voice, *v);
     }
 }
 
@@ -177,7 +200,7 @@ float Audio::SpatialBlend(VoiceId voice) const {
 void Audio::SetMaxDistance(VoiceId voice, float distance) {
     if (Voice* v = Find(voice)) {
         v->settings.maxDistance = std::isfinite(distance) ? std::max(distance, 0.f) : 0.f;
-        PushLevel(voice, *v);
+        if (!Balance()) PushLevel(voice, *v);
     }
 }
 
@@ -190,7 +213,7 @@ void Audio::SetPosition(VoiceId voice, const glm::vec3& position) {
     Voice* v = Find(voice);
     if (!v || v->settings.position == position) return;
     v->settings.position = position;
-    if (v->settings.spatialBlend > 0.f) PushLevel(voice, *v);
+    if (v->settings.spatialBlend > 0.f && !Balance()) PushLevel(voice, *v);
 }
 
 glm::vec3 Audio::Position(VoiceId voice) const {
@@ -206,6 +229,7 @@ float Audio::Gain(VoiceId voice) const {
 void Audio::SetListenerPosition(const glm::vec3& position) {
     if (m_listener == position) return;
     m_listener = position;
+    if (Balance()) return;
     for (auto& [id, v] : m_voices)
         if (v.settings.spatialBlend > 0.f) PushLevel(id, v);
 }
@@ -226,11 +250,20 @@ void Audio::Update(double realSeconds) {
         if (v.startedPartWay) {
             // The device played the first pass from part-way through; from here on it loops the whole clip.
             // The few milliseconds this frame ran past the end are not worth a second part-way start.
-            m_backend->Start(id, v.clip, 0, true, GainOf(v), v.settings.pan);
+            m_backend->Start(id, v.clip, 0, true, DeviceGain(v), v.settings.pan);
             v.startedPartWay = false;
         }
     }
     for (VoiceId id : ended) Stop(id);
+    // Room again: the mix comes back up, never past what the voices playing allow.
+    const float load = Load();
+    const float room = load > kHeadroom ? kHeadroom / load : 1.f;
+    if (room > m_mixScale) {
+        m_mixScale = std::min(room, m_mixScale + kRelease * float(realSeconds));
+        PushAllLevels();
+    } else if (room < m_mixScale) {
+        Balance();
+    }
 }
 
 }  // namespace engine

@@ -8,6 +8,11 @@
 // loop ends when its length is over. SdlAudio (engine/SdlAudio.h) plays through SDL2_mixer.
 //
 // Pitch is not supported: every clip plays at its own rate.
+//
+// The mix never clips: whenever the voices playing could add up past full scale (the sum of each one's gain times
+// its clip's peak above kHeadroom), every voice is turned down by the same factor (MixScale) before the device
+// hears of it, at once; when the load falls again the factor comes back up by kRelease a second. The device adds
+// the voices as they are, so their sum stays below full scale at every sample.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -97,9 +102,16 @@ public:
     float MaxDistance(VoiceId voice) const;
     void SetPosition(VoiceId voice, const glm::vec3& position);
     glm::vec3 Position(VoiceId voice) const;
-    // What reaches the device: volume × ((1 − blend) + blend × attenuation), attenuation falling linearly from 1
-    // at the listener to 0 at the max distance (a max distance of 0 attenuates nothing).
+    // The voice's own level: volume × ((1 − blend) + blend × attenuation), attenuation falling linearly from 1
+    // at the listener to 0 at the max distance (a max distance of 0 attenuates nothing). The device gets it times
+    // MixScale().
     float Gain(VoiceId voice) const;
+    // The factor on every voice that keeps the mix below full scale (1 while it has room), and the load it answers:
+    // the sum over the voices playing of gain × the clip's peak.
+    float MixScale() const { return m_mixScale; }
+    float Load() const;
+    static constexpr float kHeadroom = 0.89f;  // about -1 dB of full scale
+    static constexpr float kRelease = 0.8f;    // how fast the factor comes back up, per second
 
     void SetListenerPosition(const glm::vec3& position);
     const glm::vec3& ListenerPosition() const { return m_listener; }
@@ -125,7 +137,12 @@ private:
     Voice* Find(VoiceId voice);
     const Voice* Find(VoiceId voice) const;
     float GainOf(const Voice& v) const;
+    float DeviceGain(const Voice& v) const { return GainOf(v) * m_mixScale; }
     void PushLevel(VoiceId id, const Voice& v);
+    // Turns the mix down at once if the voices could now clip; true if it did (every voice's level was sent again).
+    bool Balance();
+    void PushAllLevels();
+    float m_mixScale = 1.f;
 
     std::unique_ptr<AudioBackend> m_backend;
     std::map<VoiceId, Voice> m_voices;

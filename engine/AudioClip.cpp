@@ -1,6 +1,7 @@
 #include "engine/AudioClip.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -36,7 +37,38 @@ struct Shape {
     AudioFormat format;
     int channels = 0, sampleRate = 0;
     std::int64_t frames = 0;
+    float peak = 1.f;  // full scale unless the samples say otherwise
 };
+
+// The largest magnitude among the samples of a WAV data chunk, as a fraction of full scale.
+float WavPeak(Bytes b, size_t at, size_t bytes, std::uint32_t code, std::uint32_t bits) {
+    const size_t step = bits / 8;
+    double peak = 0;
+    for (size_t i = at; i + step <= at + bytes; i += step) {
+        double v = 0;
+        if (code == 3 && bits == 32) {
+            float f;
+            std::memcpy(&f, b.data() + i, 4);
+            v = f;
+        } else if (code == 3) {
+            double d;
+            std::memcpy(&d, b.data() + i, 8);
+            v = d;
+        } else if (bits == 8) {
+            v = (double(b[i]) - 128.0) / 128.0;
+        } else {
+            // Little-endian signed, the top byte last.
+            std::int64_t x = 0;
+            for (size_t k = 0; k < step; ++k) x |= std::int64_t(b[i + k]) << (8 * k);
+            const int shift = int(64 - bits);
+            x = (x << shift) >> shift;
+            v = double(x) / double(std::int64_t(1) << (bits - 1));
+        }
+        if (!std::isfinite(v)) return 1.f;
+        peak = std::max(peak, std::abs(v));
+    }
+    return float(std::min(peak, 1.0));
+}
 
 // RIFF WAVE: a "fmt " chunk, then the samples in a "data" chunk. A data chunk that claims more than the file
 // holds is taken as far as it goes, like a recording cut short.
@@ -44,19 +76,19 @@ Shape ReadWav(Bytes b) {
     if (b.size() < 12 || !Tag(b, 8, "WAVE")) throw AudioError("not a WAVE file");
     bool haveFormat = false;
     Shape s{AudioFormat::Wav};
-    std::uint32_t blockAlign = 0;
+    std::uint32_t blockAlign = 0, code = 0, bits = 0;
     for (size_t at = 12; at + 8 <= b.size();) {
         std::uint32_t size = U32(b, at + 4);
         size_t body = at + 8;
         size_t available = std::min<size_t>(size, b.size() - body);
         if (Tag(b, at, "fmt ")) {
             if (available < 16) throw AudioError("format chunk too short");
-            std::uint32_t code = U16(b, body);
+            code = U16(b, body);
             if (code == 0xFFFE && available >= 26) code = U16(b, body + 24);  // extensible: the sub-format
             s.channels = int(U16(b, body + 2));
             std::uint32_t rate = U32(b, body + 4);
             blockAlign = U16(b, body + 12);
-            std::uint32_t bits = U16(b, body + 14);
+            bits = U16(b, body + 14);
             bool pcm = code == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
             bool real = code == 3 && (bits == 32 || bits == 64);
             if (!pcm && !real) throw AudioError(fmt::format("unsupported WAV encoding {0} with {1} bits", code, bits));
@@ -71,6 +103,7 @@ Shape ReadWav(Bytes b) {
             if (!haveFormat) throw AudioError("samples come before the format chunk");
             s.frames = std::int64_t(available / blockAlign);
             if (s.frames == 0) throw AudioError("no samples");
+            s.peak = WavPeak(b, body, size_t(s.frames) * blockAlign, code, bits);
             return s;
         }
         at = body + size + (size & 1);
@@ -223,6 +256,7 @@ std::shared_ptr<const AudioClip> AudioClip::Decode(std::string name, std::span<c
     clip->m_channels = shape.channels;
     clip->m_sampleRate = shape.sampleRate;
     clip->m_frames = shape.frames;
+    clip->m_peak = shape.peak;
     if (owner) {
         clip->m_owner = std::move(owner);
         clip->m_bytes = bytes;

@@ -37,6 +37,9 @@ public:
     std::int64_t Frames() const { return m_frames; }  // samples per channel
     double Length() const { return double(m_frames) / m_sampleRate; }  // seconds
     std::span<const std::uint8_t> Bytes() const { return m_bytes; }
+    // The loudest sample as a fraction of full scale: read from a WAV's samples, 1 for the compressed formats
+    // (whose samples only the device decodes).
+    float Peak() const { return m_peak; }
 
 private:
     AudioClip() = default;
@@ -45,6 +48,7 @@ private:
     int m_channels = 0;
     int m_sampleRate = 0;
     std::int64_t m_frames = 0;
+    float m_peak = 1.f;
     std::shared_ptr<const void> m_owner;
     std::vector<std::uint8_t> m_copy;
     std::span<const std::uint8_t> m_bytes;

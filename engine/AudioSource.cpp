@@ -7,6 +7,7 @@
 #include <mutex>
 #include <set>
 
+#include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
@@ -21,6 +22,7 @@ std::shared_ptr<const AudioClip> LoadAudioClip(Engine& engine, const std::string
     if (path.empty()) return nullptr;
     std::vector<std::filesystem::path> folders = engine.Options().resourceDirs;
     if (folders.empty()) folders.push_back(engine.Options().assetsDir);
+    if (const auto& overlay = engine.GetAssets().OverlayFolder(); !overlay.empty()) folders.insert(folders.begin(), overlay);
     std::string searched;
     for (const auto& folder : folders) {
         for (const char* ext : kExtensions) {

@@ -47,6 +47,7 @@ Engine::Engine(EngineOptions options)
         Log::Error("Project settings not loaded: {0}", e.what());
     }
     m_quality.SetNames(m_assets.Project().quality);
+    m_quality.SetSettings(m_assets.Project().qualitySettings);
     m_quality.SetLevel(m_assets.Project().defaultQuality);
     std::filesystem::path prefsFile = m_options.dataDir.empty() ? std::filesystem::path(":memory:") : m_options.dataDir / "prefs.db";
     m_prefs = std::make_unique<Preferences>(prefsFile);

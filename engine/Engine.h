@@ -22,6 +22,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/Application.h"
 #include "engine/Assets.h"
 #include "engine/Component.h"
 #include "engine/Input.h"
@@ -60,6 +61,12 @@ struct EngineOptions {
     // A player watches the run and can answer questions (the game window; not a headless run, a test or a
     // screenshot): a start-up that cannot go on asks what to do instead of ending the run.
     bool interactive = false;
+    // The run plays as on a phone (velora --mobile): the game shows its touch controls from the start, as it does
+    // anyway once a finger touches the screen.
+    bool mobile = false;
+    // The device a desktop run stands in for (engine/Application.h).
+    RuntimePlatform runtimePlatform = RuntimePlatform::Android;
+    NetworkReachability networkReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
 };
 
 class Engine {

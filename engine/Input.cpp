@@ -8,19 +8,44 @@ void Input::QueueKey(const std::string& key, bool down) { m_queuedKeys.push_back
 
 void Input::QueueAxis(const std::string& axis, float value) { m_queuedAxes.emplace_back(axis, value); }
 
-void Input::QueuePointerMove(float x, float y) {
+void Input::QueuePointerMove(float x, float y, int pointer) {
     PointerEvent e;
     e.kind = PointerEvent::Kind::Move;
     e.position = {x, y};
+    e.pointer = pointer;
     m_queuedPointer.push_back(e);
 }
 
-void Input::QueuePointerButton(int button, bool down) {
+void Input::QueuePointerButton(int button, bool down, int pointer) {
     PointerEvent e;
     e.kind = PointerEvent::Kind::Button;
     e.button = button;
     e.down = down;
+    e.pointer = pointer;
     m_queuedPointer.push_back(e);
+}
+
+void Input::QueuePointerLeave(int pointer) {
+    PointerEvent e;
+    e.kind = PointerEvent::Kind::Leave;
+    e.pointer = pointer;
+    m_queuedPointer.push_back(e);
+}
+
+glm::vec2 Input::PointerPosition(int pointer) const {
+    auto it = m_pointers.find(pointer);
+    return it == m_pointers.end() ? glm::vec2(0.f) : it->second;
+}
+
+std::vector<int> Input::Touches() const {
+    std::vector<int> fingers;
+    for (const auto& [pointer, position] : m_pointers)
+        if (pointer != 0) fingers.push_back(pointer);
+    return fingers;
+}
+
+int Input::TouchCount() const {
+    return int(std::count_if(m_pointers.begin(), m_pointers.end(), [](const auto& p) { return p.first != 0; }));
 }
 
 float Input::GetAxis(const std::string& axis) const {
@@ -91,16 +116,38 @@ void Input::BeginFrame(double realDelta) {
     m_buttonsReleased.clear();
     m_pointerEvents.clear();
     for (PointerEvent e : m_queuedPointer) {
+        if (e.pointer != 0) m_touchSeen = true;
         if (e.kind == PointerEvent::Kind::Move) {
-            m_pointer = e.position;
+            m_pointers[e.pointer] = e.position;
+        } else if (e.kind == PointerEvent::Kind::Leave) {
+            auto it = m_pointers.find(e.pointer);
+            if (it == m_pointers.end()) continue;
+            e.position = it->second;
+            // Its buttons go up before it goes.
+            for (auto b = m_buttonsHeld.begin(); b != m_buttonsHeld.end();) {
+                if (b->first != e.pointer) {
+                    ++b;
+                    continue;
+                }
+                PointerEvent up;
+                up.kind = PointerEvent::Kind::Button;
+                up.position = e.position;
+                up.button = b->second;
+                up.pointer = e.pointer;
+                m_buttonsReleased.insert(*b);
+                m_pointerEvents.push_back(up);
+                b = m_buttonsHeld.erase(b);
+            }
+            m_pointers.erase(it);
         } else {
-            e.position = m_pointer;
+            e.position = m_pointers[e.pointer];
+            const std::pair<int, int> key{e.pointer, e.button};
             if (e.down) {
-                if (!m_buttonsHeld.insert(e.button).second) continue;
-                m_buttonsPressed.insert(e.button);
+                if (!m_buttonsHeld.insert(key).second) continue;
+                m_buttonsPressed.insert(key);
             } else {
-                if (!m_buttonsHeld.erase(e.button)) continue;
-                m_buttonsReleased.insert(e.button);
+                if (!m_buttonsHeld.erase(key)) continue;
+                m_buttonsReleased.insert(key);
             }
         }
         m_pointerEvents.push_back(e);
@@ -117,7 +164,8 @@ void Input::Reset() {
     m_axes.clear();
     m_queuedPointer.clear();
     m_pointerEvents.clear();
-    m_pointer = {0.f, 0.f};
+    m_pointers.clear();
+    m_touchSeen = false;
     m_buttonsHeld.clear();
     m_buttonsPressed.clear();
     m_buttonsReleased.clear();

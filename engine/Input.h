@@ -11,6 +11,8 @@
 // arrow or A, right arrow or D) and "Vertical" (down arrow or S, up arrow or W) are defined from the start, with
 // gravity and sensitivity 3. A value queued for the axis (a script, an on-screen control) replaces the keys'
 // value and stays until a key of the axis is pressed again.
+#include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -21,11 +23,16 @@
 namespace engine {
 
 // One pointer change as BeginFrame applied it. A button change carries the position the pointer had then.
+//
+// There may be several pointers at once: pointer 0 is the mouse, which stays once it has come; 1 and up are
+// fingers on a touch screen, each from the moment it touches (a move, then its primary button down) until it is
+// lifted (its button up, then Leave). Every pointer has buttons of its own.
 struct PointerEvent {
-    enum class Kind { Move, Button } kind = Kind::Move;
+    enum class Kind { Move, Button, Leave } kind = Kind::Move;
     glm::vec2 position{0.f, 0.f};  // screen pixels, origin at the bottom-left, y up
     int button = 0;                // 0 is the primary button
     bool down = false;
+    int pointer = 0;               // 0 the mouse, 1.. a finger
 };
 
 class Input {
@@ -33,8 +40,10 @@ public:
     // Feeding.
     void QueueKey(const std::string& key, bool down);
     void QueueAxis(const std::string& axis, float value);
-    void QueuePointerMove(float x, float y);
-    void QueuePointerButton(int button, bool down);
+    void QueuePointerMove(float x, float y, int pointer = 0);
+    void QueuePointerButton(int button, bool down, int pointer = 0);
+    // The pointer is gone (a lifted finger): its held buttons are let go first.
+    void QueuePointerLeave(int pointer);
 
     // Reading, during the frame.
     bool GetKey(const std::string& key) const { return m_held.count(key) != 0; }
@@ -42,12 +51,20 @@ public:
     bool GetKeyUp(const std::string& key) const { return m_released.count(key) != 0; }
     // Axis values are clamped to [-1, 1]; an axis never set reads 0.
     float GetAxis(const std::string& axis) const;
-    glm::vec2 PointerPosition() const { return m_pointer; }
-    bool GetPointerButton(int button) const { return m_buttonsHeld.count(button) != 0; }
-    bool GetPointerButtonDown(int button) const { return m_buttonsPressed.count(button) != 0; }
-    bool GetPointerButtonUp(int button) const { return m_buttonsReleased.count(button) != 0; }
-    // The pointer changes applied this frame, in the order they were queued; a press of a held button and a
-    // release of one not held are left out.
+    // The mouse's position and buttons (pointer 0).
+    glm::vec2 PointerPosition() const { return PointerPosition(0); }
+    bool GetPointerButton(int button) const { return m_buttonsHeld.count({0, button}) != 0; }
+    bool GetPointerButtonDown(int button) const { return m_buttonsPressed.count({0, button}) != 0; }
+    bool GetPointerButtonUp(int button) const { return m_buttonsReleased.count({0, button}) != 0; }
+    // Any pointer's: its last position ((0, 0) for one not there).
+    glm::vec2 PointerPosition(int pointer) const;
+    // The fingers on the screen now, and whether a finger has ever touched it in this run.
+    int TouchCount() const;
+    // The fingers on the screen now, lowest pointer first.
+    std::vector<int> Touches() const;
+    bool TouchSeen() const { return m_touchSeen; }
+    // The pointer changes applied this frame, in the order they were queued; a press of a held button, a release
+    // of one not held and the leave of a pointer not there are left out.
     const std::vector<PointerEvent>& PointerEvents() const { return m_pointerEvents; }
 
     void DefineKeyAxis(const std::string& axis, std::vector<std::string> negative, std::vector<std::string> positive,
@@ -67,8 +84,9 @@ private:
     std::unordered_set<std::string> m_held, m_pressed, m_released;
     std::unordered_map<std::string, float> m_axes;
     std::vector<PointerEvent> m_queuedPointer, m_pointerEvents;
-    glm::vec2 m_pointer{0.f, 0.f};
-    std::unordered_set<int> m_buttonsHeld, m_buttonsPressed, m_buttonsReleased;
+    std::map<int, glm::vec2> m_pointers;  // pointer -> position, for the pointers there
+    std::set<std::pair<int, int>> m_buttonsHeld, m_buttonsPressed, m_buttonsReleased;  // (pointer, button)
+    bool m_touchSeen = false;
 
     struct KeyAxis {
         std::string name;

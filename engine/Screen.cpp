@@ -20,4 +20,8 @@ void Quality::SetNames(std::vector<std::string> names) {
 
 void Quality::SetLevel(int level) { m_level = std::clamp(level, 0, int(m_names.size()) - 1); }
 
+QualitySettings Quality::Current() const {
+    return size_t(m_level) < m_settings.size() ? m_settings[size_t(m_level)] : QualitySettings{};
+}
+
 }  // namespace engine

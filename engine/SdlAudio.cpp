@@ -97,12 +97,15 @@ struct SdlAudio::Impl {
         }
     }
 
+    // Levels round down, so the mixer never plays a voice louder than Audio's mix allows for.
+    static int MixerVolume(float gain) { return int(std::floor(std::clamp(gain, 0.f, 1.f) * MIX_MAX_VOLUME)); }
+
     void Level(int ch, float gain, float pan) {
         if (ch == kMusicStream) {
-            g_mix->VolumeMusic(int(std::lround(gain * MIX_MAX_VOLUME)));
+            g_mix->VolumeMusic(MixerVolume(gain));
             return;
         }
-        g_mix->Volume(ch, int(std::lround(gain * MIX_MAX_VOLUME)));
+        g_mix->Volume(ch, MixerVolume(gain));
         auto side = [](float away) { return Uint8(std::lround(255.f * std::clamp(1.f - away, 0.f, 1.f))); };
         g_mix->SetPanning(ch, side(pan), side(-pan));
     }

@@ -7,6 +7,7 @@
 #include "forms/PrivacyForm.h"
 #include "forms/SettingForm.h"
 #include "forms/SplashForm.h"
+#include "forms/UpdateResourceForm.h"
 
 namespace VeloraGame {
 
@@ -28,6 +29,9 @@ void RegisterFormTypes() {
         .Field("m_AgeImage", &HealthForm::m_AgeImage)
         .Field("_CopyrightInfoText", &HealthForm::_CopyrightInfoText)
         .Method("EnterNext", &HealthForm::EnterNext);
+    r.Add<UpdateResourceForm>("VeloraGame.UpdateResourceForm")
+        .Field("m_DescriptionText", &UpdateResourceForm::m_DescriptionText)
+        .Field("m_ProgressSlider", &UpdateResourceForm::m_ProgressSlider);
     r.Add<DialogForm>("VeloraGame.DialogForm")
         .Field("m_TitleText", &DialogForm::m_TitleText)
         .Field("m_MessageText", &DialogForm::m_MessageText)

@@ -6,10 +6,15 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Package.h"
 #include "engine/TypeRegistry.h"
+#include "framework/EventComponent.h"
+#include "framework/EventPool.h"
+#include "framework/WebRequestComponent.h"
+#include "framework/WebRequestEvents.h"
 
 namespace framework {
 
@@ -37,23 +42,159 @@ std::string FolderList(const std::vector<fs::path>& folders) {
 
 double RealNow() { return engine::Engine::Get().GetTime().RealtimeSinceStartup(); }
 
+std::optional<int>& ResourceModeOverride() {
+    static std::optional<int> mode;
+    return mode;
+}
+
+std::vector<fs::path> ShippedFolders() {
+    const engine::EngineOptions& options = engine::Engine::Get().Options();
+    if (!options.resourceDirs.empty()) return options.resourceDirs;
+    return {options.assetsDir};
+}
+
 }  // namespace
 
 ResourceComponent::ResourceComponent() = default;
-ResourceComponent::~ResourceComponent() = default;
+ResourceComponent::~ResourceComponent() {
+    UnsubscribeWebRequests();
+    if (m_updater) m_updater->Stop();
+}
+
+void ResourceComponent::OverrideResourceMode(std::optional<int> mode) { ResourceModeOverride() = mode; }
 
 void ResourceComponent::OnAwake() {
+    if (ResourceModeOverride()) resourceMode = *ResourceModeOverride();
     if (resourceMode != int(framework::ResourceMode::Package) && resourceMode != int(framework::ResourceMode::Updatable)) {
         engine::Log::Warning("ResourceComponent: resourceMode {0} is neither 0 (Package) nor 1 (Updatable); Package is used",
                              resourceMode);
         resourceMode = int(framework::ResourceMode::Package);
     }
+    if (ResourceMode() != framework::ResourceMode::Updatable) return;
+    const fs::path& dataDir = engine::Engine::Get().Options().dataDir;
+    if (dataDir.empty()) {
+        engine::Log::Error("ResourceComponent: updatable resources need a data directory to download into; none is set");
+        return;
+    }
+    m_updater = std::make_unique<ResourceUpdater>(dataDir / "Updatable", ShippedFolders(), UpdaterServices());
+    m_updater->retryCount = updateRetryCount;
+    m_updater->concurrentDownloads = concurrentDownloads;
 }
 
+ResourceUpdater::Services ResourceComponent::UpdaterServices() {
+    ResourceUpdater::Services s;
+    s.fire = [this](GameEventArgs* e) {
+        if (auto* events = FrameworkRegistry::Get<EventComponent>()) events->Fire(this, e);
+        else ReferencePool::Release(e);
+    };
+    s.download = [this](const std::string& url, std::size_t maxBytes) {
+        auto* web = FrameworkRegistry::Get<WebRequestComponent>();
+        if (!web) {
+            engine::Log::Error("ResourceComponent: downloads need the web request component, which the root object lacks");
+            return 0;
+        }
+        SubscribeWebRequests();
+        return web->AddDownloadRequest(url, maxBytes, m_updater.get());
+    };
+    s.cancel = [](int serialId) {
+        if (auto* web = FrameworkRegistry::Get<WebRequestComponent>()) web->RemoveWebRequest(serialId);
+    };
+    s.realTime = [] { return RealNow(); };
+    return s;
+}
+
+void ResourceComponent::SubscribeWebRequests() {
+    if (m_subscribed) return;
+    auto* events = FrameworkRegistry::Get<EventComponent>();
+    if (!events) return;
+    events->Subscribe(WebRequestSuccessEventArgs::EventId, EventHandler::Bind(this, &ResourceComponent::OnWebRequestSuccess));
+    events->Subscribe(WebRequestFailureEventArgs::EventId, EventHandler::Bind(this, &ResourceComponent::OnWebRequestFailure));
+    m_subscribed = true;
+}
+
+void ResourceComponent::UnsubscribeWebRequests() {
+    if (!m_subscribed) return;
+    m_subscribed = false;
+    auto* events = FrameworkRegistry::Get<EventComponent>();
+    if (!events) return;
+    events->Unsubscribe(WebRequestSuccessEventArgs::EventId, EventHandler::Bind(this, &ResourceComponent::OnWebRequestSuccess));
+    events->Unsubscribe(WebRequestFailureEventArgs::EventId, EventHandler::Bind(this, &ResourceComponent::OnWebRequestFailure));
+}
+
+void ResourceComponent::OnWebRequestSuccess(void*, const GameEventArgs& e) {
+    const auto& ne = static_cast<const WebRequestSuccessEventArgs&>(e);
+    if (!m_updater || ne.UserData() != m_updater.get()) return;
+    m_updater->OnDownloadSuccess(ne.SerialId(), ne.GetWebResponseBytes());
+}
+
+void ResourceComponent::OnWebRequestFailure(void*, const GameEventArgs& e) {
+    const auto& ne = static_cast<const WebRequestFailureEventArgs&>(e);
+    if (!m_updater || ne.UserData() != m_updater.get()) return;
+    m_updater->OnDownloadFailure(ne.SerialId(), ne.ErrorMessage());
+}
+
+namespace {
+const char* kNoUpdater = "updatable resources are not available (resource mode Package, or no data directory)";
+}
+
+void ResourceComponent::SetUpdatePrefixUri(const std::string& uri) {
+    if (m_updater) m_updater->SetUpdatePrefixUri(uri);
+}
+
+std::string ResourceComponent::UpdatePrefixUri() const { return m_updater ? m_updater->UpdatePrefixUri() : std::string(); }
+
+CheckVersionListResult ResourceComponent::CheckVersionList(int latestInternalResourceVersion) {
+    return m_updater ? m_updater->CheckVersionList(latestInternalResourceVersion) : CheckVersionListResult::NeedUpdate;
+}
+
+void ResourceComponent::UpdateVersionList(int versionListLength, int versionListHashCode, int versionListCompressedLength,
+                                          int versionListCompressedHashCode, UpdateVersionListCallbacks callbacks) {
+    if (!m_updater) {
+        if (callbacks.failure) callbacks.failure("", kNoUpdater);
+        return;
+    }
+    m_updater->UpdateVersionList(versionListLength, versionListHashCode, versionListCompressedLength,
+                                 versionListCompressedHashCode, std::move(callbacks));
+}
+
+void ResourceComponent::VerifyResources(std::function<void(bool)> complete) {
+    if (!m_updater) {
+        engine::Log::Error("VerifyResources: {0}", kNoUpdater);
+        if (complete) complete(false);
+        return;
+    }
+    m_updater->VerifyResources([this, complete = std::move(complete)](bool ok) {
+        // From now on the verified downloads come before the shipped copies.
+        m_downloadsInUse = true;
+        engine::Engine::Get().GetAssets().SetOverlayFolder(m_updater->ResourcesDir());
+        if (complete) complete(ok);
+    });
+}
+
+void ResourceComponent::CheckResources(std::function<void(const CheckResourcesResult&)> complete) {
+    if (!m_updater) {
+        CheckResourcesResult r;
+        r.error = kNoUpdater;
+        if (complete) complete(r);
+        return;
+    }
+    m_updater->CheckResources(std::move(complete));
+}
+
+void ResourceComponent::UpdateResources(std::function<void(bool, const std::string&)> complete) {
+    if (!m_updater) {
+        if (complete) complete(false, kNoUpdater);
+        return;
+    }
+    m_updater->UpdateResources(std::move(complete));
+}
+
+float ResourceComponent::DownloadSpeed() const { return m_updater ? m_updater->DownloadSpeed() : 0.f; }
+
 std::vector<fs::path> ResourceComponent::ResourceFolders() const {
-    const engine::EngineOptions& options = engine::Engine::Get().Options();
-    if (!options.resourceDirs.empty()) return options.resourceDirs;
-    return {options.assetsDir};
+    std::vector<fs::path> folders = ShippedFolders();
+    if (m_downloadsInUse && m_updater) folders.insert(folders.begin(), m_updater->ResourcesDir());
+    return folders;
 }
 
 bool ResourceComponent::InitResources(AssetLoadType type, std::function<void()> onComplete) {
@@ -180,6 +321,10 @@ void ResourceComponent::Complete(Request& request) {
 
 void ResourceComponent::Update() {
     const unsigned generation = m_generation;
+    if (m_updater) {
+        m_updater->Update();
+        if (generation != m_generation) return;
+    }
     std::vector<PendingInit> inits = std::move(m_pendingInits);
     m_pendingInits.clear();
     for (auto& init : inits) {
@@ -206,6 +351,10 @@ void ResourceComponent::Update() {
 
 void ResourceComponent::Shutdown() {
     ++m_generation;
+    UnsubscribeWebRequests();
+    if (m_updater) m_updater->Stop();
+    if (m_downloadsInUse) engine::Engine::Get().GetAssets().SetOverlayFolder({});
+    m_downloadsInUse = false;
     m_pendingInits.clear();
     m_waiting.clear();
     m_package.reset();
@@ -214,7 +363,9 @@ void ResourceComponent::Shutdown() {
 void RegisterResourceTypes() {
     engine::TypeRegistry::Instance()
         .Add<ResourceComponent>("framework.ResourceComponent")
-        .Field("resourceMode", &ResourceComponent::resourceMode);
+        .Field("resourceMode", &ResourceComponent::resourceMode)
+        .Field("updateRetryCount", &ResourceComponent::updateRetryCount)
+        .Field("concurrentDownloads", &ResourceComponent::concurrentDownloads);
 }
 
 }  // namespace framework

@@ -11,16 +11,20 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "framework/FrameworkComponent.h"
+#include "framework/ResourceUpdater.h"
 
 namespace engine {
 class PackageReader;
 }
 
 namespace framework {
+
+class GameEventArgs;
 
 enum class AssetLoadType { Resources = 0, AssetBundle = 1 };
 enum class ResourceMode { Package = 0, Updatable = 1 };
@@ -39,7 +43,15 @@ struct LoadAssetCallbacks {
     std::function<void(const std::string& assetName, LoadResourceStatus status, const std::string& errorMessage, void* userData)> failure;
 };
 
-// Scene-configured fields: resourceMode (0 Package, 1 Updatable; the packaged load type needs Package).
+// Scene-configured fields: resourceMode (0 Package, 1 Updatable; the packaged load type needs Package),
+// updateRetryCount (retries of a download that fails or does not verify, default 3), concurrentDownloads (8).
+//
+// Updatable mode (framework/ResourceUpdater.h has the files and the guarantees): the operations below the
+// "Updatable mode" line work on <data-dir>/Updatable, download through the web request queue and fire the
+// resource events (framework/ResourceEvents.h). Once VerifyResources has completed, the verified downloads come
+// first: the Resources load type and the engine's own files (scenes, templates, text assets, sounds) look in
+// <data-dir>/Updatable/Resources before the shipped folders. Without a data directory the mode logs an error and
+// every operation fails.
 //
 // Resources: the asset name is a path without extension under one of the resources folders, which are searched
 // in order (EngineOptions::resourceDirs, else the assets folder); the first folder that has a file of that name in
@@ -55,6 +67,12 @@ struct LoadAssetCallbacks {
 class ResourceComponent : public FrameworkComponent {
 public:
     int resourceMode = 0;
+    int updateRetryCount = 3;
+    int concurrentDownloads = 8;
+
+    // A resource mode for every resource component of this process in place of the scene's (the command line's
+    // --resource-mode); nothing: the scene's.
+    static void OverrideResourceMode(std::optional<int> mode);
 
     ResourceComponent();
     ~ResourceComponent() override;
@@ -83,6 +101,22 @@ public:
 
     // The folders the Resources load type searches, in order.
     std::vector<std::filesystem::path> ResourceFolders() const;
+
+    // ---- Updatable mode ----
+    // Null outside Updatable mode (or without a data directory).
+    ResourceUpdater* Updater() { return m_updater.get(); }
+    void SetUpdatePrefixUri(const std::string& uri);
+    std::string UpdatePrefixUri() const;
+    CheckVersionListResult CheckVersionList(int latestInternalResourceVersion);
+    void UpdateVersionList(int versionListLength, int versionListHashCode, int versionListCompressedLength,
+                           int versionListCompressedHashCode, UpdateVersionListCallbacks callbacks);
+    void VerifyResources(std::function<void(bool)> complete);
+    void CheckResources(std::function<void(const CheckResourcesResult&)> complete);
+    void UpdateResources(std::function<void(bool, const std::string&)> complete);
+    // Bytes a second.
+    float DownloadSpeed() const;
+    // True once VerifyResources has completed: the downloads are searched first.
+    bool DownloadsInUse() const { return m_downloadsInUse; }
 
     void Update() override;
     void Shutdown() override;
@@ -113,6 +147,11 @@ private:
     // The file for a Resources asset name, or empty with the reason in error.
     std::filesystem::path FindResource(const std::string& assetName, std::string& error) const;
     void Complete(Request& request);
+    ResourceUpdater::Services UpdaterServices();
+    void OnWebRequestSuccess(void* sender, const GameEventArgs& e);
+    void OnWebRequestFailure(void* sender, const GameEventArgs& e);
+    void SubscribeWebRequests();
+    void UnsubscribeWebRequests();
 
     std::string m_currentVariant;
     std::string m_initError;
@@ -121,9 +160,12 @@ private:
     std::vector<PendingInit> m_pendingInits;
     std::vector<Request> m_waiting;
     unsigned m_generation = 0;  // changes on Shutdown: an Update under way stops calling back
+    std::unique_ptr<ResourceUpdater> m_updater;
+    bool m_downloadsInUse = false;
+    bool m_subscribed = false;
 };
 
-// Adds "framework.ResourceComponent" (field resourceMode) to the type registry.
+// Adds "framework.ResourceComponent" (fields resourceMode, updateRetryCount, concurrentDownloads) to the type registry.
 void RegisterResourceTypes();
 
 }  // namespace framework

@@ -75,8 +75,12 @@ int WebRequestComponent::AddWebRequest(const std::string& url, std::string postD
     return Add(url, true, std::move(postData), contentType, userData);
 }
 
+int WebRequestComponent::AddDownloadRequest(const std::string& url, std::size_t maxResponseBytes, void* userData) {
+    return Add(url, false, {}, {}, userData, maxResponseBytes);
+}
+
 int WebRequestComponent::Add(const std::string& url, bool post, std::string body, const std::string& contentType,
-                             void* userData) {
+                             void* userData, std::size_t maxBytes) {
     if (m_shutDown) {
         engine::Log::Warning("WebRequestComponent: the queue has shut down; the request for {0} is not sent",
                              WebRequestWorker::Redacted(url));
@@ -98,7 +102,7 @@ int WebRequestComponent::Add(const std::string& url, bool post, std::string body
     task.body = std::move(body);
     task.contentType = contentType;
     task.timeoutSeconds = Timeout();
-    task.maxResponseBytes = MaxResponseBytes();
+    task.maxResponseBytes = maxBytes > 0 ? maxBytes : MaxResponseBytes();
     m_worker->Add(std::move(task));
     return id;
 }

@@ -18,6 +18,7 @@
 //
 // When the component shuts down (framework shutdown, restart) or is destroyed, every request still running is
 // dropped and the worker ends within milliseconds; nothing of them is delivered afterwards.
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,6 +59,9 @@ public:
     // POST postData, sent as it is, with that content type (none when empty).
     int AddWebRequest(const std::string& url, std::string postData, const std::string& contentType,
                       void* userData = nullptr);
+    // GET url with a size cap of its own in place of maxResponseBytes: a download whose length is known, refused as
+    // soon as it would be longer.
+    int AddDownloadRequest(const std::string& url, std::size_t maxResponseBytes, void* userData = nullptr);
     // Drops a request that has not been reported yet: nothing is fired for it. False when there is none.
     bool RemoveWebRequest(int serialId);
     // Drops every request not reported yet; answers how many.
@@ -86,7 +90,8 @@ private:
         std::string url;  // redacted
         void* userData = nullptr;
     };
-    int Add(const std::string& url, bool post, std::string body, const std::string& contentType, void* userData);
+    int Add(const std::string& url, bool post, std::string body, const std::string& contentType, void* userData,
+            std::size_t maxBytes = 0);
     void Deliver(WebRequestResult& result);
     void Fire(GameEventArgs* e);
     void StopWorker();

@@ -8,6 +8,7 @@
 #include "engine/Render/ParticleSystem.h"
 #include "engine/TypeRegistry.h"
 #include "engine/UI/Slider.h"
+#include "game/CarWheels.h"
 #include "game/FrontCrash.h"
 #include "game/InputSystem.h"
 #include "game/RacerController.h"
@@ -33,6 +34,12 @@ void RegisterCarTypes() {
         .Field("recoilSpeed", &RacerController::recoilSpeed)
         .Method("WheelAlign", &RacerController::WheelAlign)
         .Method("CameraFOV", &RacerController::CameraFOV);
+    r.Add<CarWheels>("CarWheels")
+        .Field("wheelColliders", &CarWheels::wheelColliders)
+        .Field("wheels", &CarWheels::wheels)
+        .Field("steeringWheels", &CarWheels::steeringWheels)
+        .Field("showSteer", &CarWheels::showSteer)
+        .Field("visibleDistance", &CarWheels::visibleDistance);
     r.Add<SpawnPoint>("SpawnPoint").Field("cars", &SpawnPoint::cars);
     r.Add<InputSystem>("InputSystem")
         .Field("controllType", &InputSystem::controllType)

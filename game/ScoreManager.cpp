@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "game/CoinCounter.h"
 #include "game/NumberText.h"
 #include "game/RaceRandom.h"
 #include "menus/progress/SavedProgress.h"
@@ -51,6 +52,10 @@ engine::Routine ScoreManager::StartRace() {
         Show(timeDownTXT, timeSeccond <= 0 ? "0" : std::to_string(timeSeccond));
         if (timeSeccond <= 0) StartRoutine("Finished");
     }
+}
+
+void ScoreManager::CoinsPaid(int coins) {
+    if (CoinCounter* counter = coinCounter.Get()) counter->Paid(coins);
 }
 
 void ScoreManager::Update() {

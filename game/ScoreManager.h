@@ -3,13 +3,15 @@
 // difficulty 3 and the finish sequence ("Finished") that slows the game, shows the finish panel, stores a new
 // best distance of the level and freezes the game. It also holds whether the race is ending (raceEnding), which
 // the car's crash rules set when the car dies and the finish sequence sets when it begins; the pause menu reads
-// it and refuses to pause from then on.
+// it and refuses to pause from then on. Payments for wrecks go through it to the HUD's coin counter.
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
 #include "engine/SceneObject.h"
 #include "engine/UI/Slider.h"
 #include "engine/UI/Text.h"
+
+class CoinCounter;
 
 class ScoreManager : public engine::Component {
 public:
@@ -32,6 +34,7 @@ public:
     // The number of levels of the level menu: "LevelID" outside 0 … levelCount − 1 stores level 0's record.
     int levelCount = 0;
     bool raceEnding = false;  // the car died or the finish sequence began: no more pausing
+    engine::Ref<CoinCounter> coinCounter;  // the HUD's coin balance, if the scene has one
 
     void Start() override;
     void Update() override;
@@ -45,6 +48,8 @@ public:
     int Level() const;
     // Adds awardedTime (half of it, rounded down, when half is set) to the race clock.
     void AddTime(bool half);
+    // A wrecked traffic car has paid this many coins into the saved balance: the HUD shows it.
+    void CoinsPaid(int coins);
 
 private:
     engine::Routine StartRace();

@@ -1,6 +1,8 @@
 #pragma once
 // A traffic car: inert until its road piece wakes it (isActive), then pushed straight ahead along its own forward
 // axis by moveSpeed per second. It never steers or reacts to the player.
+#include <vector>
+
 #include "engine/Component.h"
 #include "engine/Object.h"
 
@@ -16,4 +18,10 @@ public:
 
     void Start() override;
     void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    ~TrafficCar() override;
+
+    // The traffic cars enabled on active objects now, for whatever watches the traffic go by (near misses).
+    static const std::vector<TrafficCar*>& Live();
 };

@@ -76,5 +76,6 @@ void TrafficHealth::Wreck() {
     // A scene's award below 0 pays nothing rather than taking coins; the sum stops at the int range.
     const long long award = std::clamp<long long>(static_cast<long long>(awardedCoinsFactor) * awardedCoins, 0, INT_MAX);
     SavedProgress::AddCoins(static_cast<int>(award));
+    if (manager) manager->CoinsPaid(static_cast<int>(award));
     engine.Destroy(&GetSceneObject());
 }

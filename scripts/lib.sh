@@ -12,11 +12,13 @@ VELORA_PACKAGES=(
   libpugixml-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev
   libgl-dev libglew-dev libgl1-mesa-dri fonts-noto-cjk xvfb xauth
+  libassimp-dev
   libbullet-dev
   default-jdk-headless
   libcurl4-openssl-dev ca-certificates openssl
   libcpp-httplib-dev
   libprotobuf-dev protobuf-compiler
+  zlib1g-dev
 )
 
 velora_missing_packages() {

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the game's placeholder sounds: two short loopable tunes, an engine hum loop, three effects and three UI
-blips.
+"""Writes the game's placeholder sounds: two short loopable tunes, an engine hum loop, the engine note's layers
+(one loop per pitch, which the race crossfades by the car's speed), the effects (crash, boost, coin, a tyre squeal
+and a horn for near misses) and three UI blips.
 
 Each sound is a 16-bit mono WAV under assets/; with --mp3 (needs the `lame` encoder, Debian package lame)
 an .mp3 copy is written beside it for the packaged load type. The output is the same on every run, so the
@@ -125,6 +126,56 @@ def hum(rate, base=55.0, periods=110):
     return out
 
 
+def engine_note(rate, base, periods):
+    """One layer of the engine note: a loop of whole periods of a buzzy base (a saw with its octave and a fifth
+    above, and a sub an octave below), the same mix at every pitch so that neighbouring layers blend."""
+    n = int(round(rate * periods / base))
+    out = []
+    for i in range(n):
+        t = i / rate
+        phase = (base * t) % 1.0
+        saw = 2 * phase - 1
+        octave = math.sin(2 * math.pi * 2 * base * t)
+        fifth = math.sin(2 * math.pi * 3 * base * t)
+        sub = math.sin(2 * math.pi * 0.5 * base * t)
+        out.append(0.3 * saw + 0.25 * octave + 0.12 * fifth + 0.35 * sub)
+    return out
+
+
+# The engine note's layers: base frequencies a minor third apart, each loop about one second of whole periods
+# (an even number, so the sub an octave below closes too).
+ENGINE_LAYERS = [55.0, 65.4, 77.8, 92.5, 110.0, 130.8]
+
+
+def tyre(rate, length=0.55):
+    """A tyre squeal: a high resonant whine that wavers, over a hiss, swelling in and fading out."""
+    n = int(rate * length)
+    hiss, low = noise(n, seed=4242), 0.0
+    out, phase = [], 0.0
+    for i in range(n):
+        t = i / rate
+        freq = 1500 + 180 * math.sin(2 * math.pi * 9 * t) + 120 * t
+        phase = (phase + freq / rate) % 1.0
+        low += 0.35 * (hiss[i] - low)
+        whine = math.sin(2 * math.pi * phase) + 0.3 * math.sin(4 * math.pi * phase)
+        swell = min(1.0, t / 0.06) * math.exp(-2.2 * t)
+        out.append((0.55 * whine + 0.45 * (hiss[i] - low)) * swell * envelope(t, length, 0.005, 0.08))
+    return out
+
+
+def horn(rate, length=0.45):
+    """A car horn: two buzzy notes a major third apart, held."""
+    out = []
+    for i in range(int(rate * length)):
+        t = i / rate
+        v = 0.0
+        for f in (392.0, 494.0):
+            phase = (f * t) % 1.0
+            v += 0.5 * (2 * phase - 1) + 0.3 * (1.0 if phase < 0.5 else -1.0)
+        out.append(v * 0.5 * envelope(t, length, 0.02, 0.06))
+    return out
+
+
 def blips(rate, freqs, each, volume=0.4, shape="sine"):
     out = []
     for f in freqs:
@@ -149,6 +200,10 @@ def sounds():
         "Sounds/crash": (fx_rate, crash(fx_rate)),
         "Sounds/boost": (fx_rate, sweep(fx_rate, 220, 880, 0.5)),
         "Sounds/coin": (fx_rate, blips(fx_rate, [note("B5"), note("E6")], 0.08)),
+        "Sounds/tyre": (fx_rate, tyre(fx_rate)),
+        "Sounds/horn": (fx_rate, horn(fx_rate)),
+        **{f"Sounds/engine_{i + 1}": (fx_rate, engine_note(fx_rate, f, 2 * round(f / 2)))
+           for i, f in enumerate(ENGINE_LAYERS)},
         "UI/UISounds/ui_click": (fx_rate, tone(fx_rate, 1200, 0.04, "sine", 0.4)),
         "UI/UISounds/ui_logo_land": (fx_rate, sweep(fx_rate, 660, 110, 0.35, "sine", 0.5)),
         "UI/UISounds/ui_logo_land2": (fx_rate, blips(fx_rate, [note("C5"), note("G5"), note("C6")], 0.12, 0.35, "triangle")),

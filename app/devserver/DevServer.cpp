@@ -111,6 +111,11 @@ std::string Garbage(std::size_t n) {
     return out;
 }
 
+// Every 97th byte turned over (the first included): the same length, never the same bytes.
+void Corrupt(std::string& body) {
+    for (size_t i = 0; i < body.size(); i += 97) body[i] = static_cast<char>(~static_cast<unsigned char>(body[i]));
+}
+
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -273,8 +278,9 @@ DevServer::DevServer(DevServerOptions options) : m_options(options), m_impl(std:
                 answer = DevAnswer::Error(404, fmt::format("no endpoint for {0} {1}", r.method, r.path));
             }
         }
-        const Fault fault = admin ? Fault{} : m_faults.For(r.path);
+        const Fault fault = admin ? Fault{} : m_faults.Take(r.path);
         if (fault.mode == FaultMode::Status500) answer = DevAnswer::Error(500, "fault switch: status 500");
+        if (fault.mode == FaultMode::Corrupt) Corrupt(answer.body);
         if (fault.mode == FaultMode::Garbage) answer = {200, Garbage(fault.garbageBytes), "application/octet-stream"};
         const bool answers = fault.mode != FaultMode::Hang && fault.mode != FaultMode::Close;
 
@@ -315,6 +321,16 @@ DevServer::DevServer(DevServerOptions options) : m_options(options), m_impl(std:
             }
         }
         res.status = answer.status;
+        if (fault.mode == FaultMode::Cut) {
+            // The whole length announced, half of the bytes sent, then the connection closed.
+            auto body = std::make_shared<std::string>(std::move(answer.body));
+            const size_t half = body->size() / 2;
+            res.set_content_provider(body->size(), answer.contentType, [body, half](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset >= half) return false;
+                return sink.write(body->data() + offset, half - offset);
+            });
+            return;
+        }
         if (fault.mode == FaultMode::Garbage && fault.chunked) {
             auto body = std::make_shared<std::string>(std::move(answer.body));
             res.set_chunked_content_provider(answer.contentType, [body, sent = size_t(0)](size_t, httplib::DataSink& sink) mutable {

@@ -10,7 +10,7 @@ namespace velora::devserver {
 
 namespace {
 
-constexpr std::string_view kModes = "normal, 500, hang, close, garbage";
+constexpr std::string_view kModes = "normal, 500, hang, close, garbage, cut, corrupt";
 // Garbage beyond this is a mistake in a switch, not a test of a client's cap.
 constexpr std::int64_t kMaxGarbageBytes = 256ll << 20;
 
@@ -38,12 +38,15 @@ std::string_view FaultModeName(FaultMode mode) {
         case FaultMode::Hang: return "hang";
         case FaultMode::Close: return "close";
         case FaultMode::Garbage: return "garbage";
+        case FaultMode::Cut: return "cut";
+        case FaultMode::Corrupt: return "corrupt";
     }
     return "normal";
 }
 
 std::optional<FaultMode> FaultModeFromName(std::string_view name) {
-    for (FaultMode m : {FaultMode::Normal, FaultMode::Status500, FaultMode::Hang, FaultMode::Close, FaultMode::Garbage})
+    for (FaultMode m : {FaultMode::Normal, FaultMode::Status500, FaultMode::Hang, FaultMode::Close, FaultMode::Garbage,
+                        FaultMode::Cut, FaultMode::Corrupt})
         if (FaultModeName(m) == name) return m;
     return std::nullopt;
 }
@@ -76,8 +79,11 @@ Fault ParseFault(const nlohmann::ordered_json& spec, const std::string& field) {
                 throw ConfigError(fmt::format("{0}: expected a number of seconds above 0 and at most 86400, got {1}", where,
                                               value.is_number() ? value.dump() : engine::JsonTypeName(value)));
             f.hangSeconds = value.get<double>();
+        } else if (key == "times") {
+            f.times = static_cast<int>(WholeNumber(value, where, 1000000));
+            if (*f.times == 0) throw ConfigError(where + ": expected a whole number from 1");
         } else {
-            throw ConfigError(fmt::format("{0}: unknown member (expected mode, delayMs, bytes, chunked or seconds)", where));
+            throw ConfigError(fmt::format("{0}: unknown member (expected mode, delayMs, bytes, chunked, seconds or times)", where));
         }
     }
     return f;
@@ -89,6 +95,7 @@ nlohmann::ordered_json FaultToJson(const Fault& fault) {
     if (fault.mode == FaultMode::Garbage) j["bytes"] = fault.garbageBytes;
     if (fault.chunked) j["chunked"] = true;
     if (fault.hangSeconds) j["seconds"] = *fault.hangSeconds;
+    if (fault.times) j["times"] = *fault.times;
     return j;
 }
 
@@ -129,6 +136,18 @@ Fault FaultSwitches::For(std::string_view path) const {
             bestLength = prefix.size();
         }
     return best ? *best : Fault{};
+}
+
+Fault FaultSwitches::Take(std::string_view path) {
+    std::lock_guard lock(m_mutex);
+    auto best = m_faults.end();
+    for (auto it = m_faults.begin(); it != m_faults.end(); ++it)
+        if (path.substr(0, it->first.size()) == it->first && (best == m_faults.end() || it->first.size() > best->first.size()))
+            best = it;
+    if (best == m_faults.end()) return Fault{};
+    Fault f = best->second;
+    if (best->second.times && --*best->second.times <= 0) m_faults.erase(best);
+    return f;
 }
 
 nlohmann::ordered_json FaultSwitches::ToJson() const {

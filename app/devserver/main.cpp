@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "app/devserver/DevServer.h"
 #include "app/devserver/DevServerConfig.h"
 #include "app/devserver/RequestLog.h"
+#include "app/devserver/ResourceEndpoints.h"
 #include "app/devserver/SwitchEndpoints.h"
 #include "online/XORUtil.h"
 
@@ -26,13 +28,14 @@ using namespace velora::devserver;
 
 constexpr const char* kUsage =
     "usage: velora-devserver [--host ADDR] [--port N] [--config FILE] [--request-log FILE] [--fault PATH=MODE]...\n"
-    "                        [--hang-seconds S]\n"
+    "                        [--hang-seconds S] [--resource-dir DIR]\n"
     "  --host ADDR         address to listen on (default 127.0.0.1)\n"
     "  --port N            port (default 8787; 0 picks a free one)\n"
     "  --config FILE       game-info records, region answer and fault switches (JSON)\n"
     "  --request-log FILE  every request as a JSON line (- for standard output)\n"
     "  --fault PATH=MODE   a fault switch: normal, 500, hang, close or garbage (repeatable)\n"
-    "  --hang-seconds S    how long a hang lasts at most (default 60)\n";
+    "  --hang-seconds S    how long a hang lasts at most (default 60)\n"
+    "  --resource-dir DIR  the updatable resources to serve (velora-pack --updatable, e.g. build/updatable)\n";
 
 struct Options {
     std::string host = "127.0.0.1";
@@ -41,6 +44,7 @@ struct Options {
     std::string requestLog;
     std::vector<std::pair<std::string, Fault>> faults;
     double hangSeconds = 60;
+    std::string resourceDir;
 };
 
 Options Parse(int argc, char** argv) {
@@ -70,6 +74,10 @@ Options Parse(int argc, char** argv) {
             o.requestLog = value();
         } else if (flag == "--fault") {
             o.faults.push_back(ParseFaultFlag(value()));
+        } else if (flag == "--resource-dir") {
+            o.resourceDir = value();
+            if (!std::filesystem::is_directory(o.resourceDir))
+                throw ConfigError("--resource-dir " + o.resourceDir + ": no such directory");
         } else if (flag == "--hang-seconds") {
             const std::string v = value();
             char* end = nullptr;
@@ -140,6 +148,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     AddSwitchEndpoints(server, config);
+    AddResourceEndpoints(server, options.resourceDir);
 
     std::printf("velora-devserver: listening on %s\n", server.BaseUrl().c_str());
     std::fflush(stdout);

@@ -28,6 +28,8 @@ public:
     float aspect = 0.f;           // width / height; 0 follows the screen
     glm::vec4 backgroundColor{0.19f, 0.30f, 0.47f, 1.f};
     int depth = 0;                // cameras are drawn lowest depth first
+    // Streaks rushing out from the middle of the view, over the 3D scene and under the UI: 0 none .. 1 full.
+    float speedLines = 0.f;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -1,15 +1,22 @@
 #include "engine/Render/DrawList.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/Engine.h"
+#include "engine/Render/Atmosphere.h"
 #include "engine/Render/Camera.h"
 #include "engine/Render/Light.h"
+#include "engine/Render/MeshNames.h"
 #include "engine/Render/ParticleSystem.h"
 #include "engine/Render/RendererGroups.h"
 #include "engine/SceneObject.h"
+#include "engine/Time.h"
+#include "engine/Screen.h"
 #include "engine/UI/Dropdown.h"
 #include "engine/UI/EventSystem.h"
 #include "engine/UI/Graphic.h"
@@ -24,7 +31,7 @@ namespace engine {
 size_t DrawList::MeshInstances() const {
     size_t n = 0;
     for (auto& c : cameras)
-        for (size_t s = 0; s < kMeshShapeCount; ++s) n += c.opaque[s].size() + c.transparent[s].size();
+        for (size_t s = 0; s < c.opaque.size(); ++s) n += c.opaque[s].size() + c.transparent[s].size();
     return n;
 }
 
@@ -47,7 +54,10 @@ void CollectCamera(const Camera& camera, CameraView& v) {
     v.right = t.Right();
     v.up = t.Up();
     v.background = camera.backgroundColor;
-    if (const Light* light = Light::Main()) {
+    v.speedLines = std::isfinite(camera.speedLines) ? std::clamp(camera.speedLines, 0.f, 1.f) : 0.f;
+    if (Engine* e = Engine::TryGet()) v.time = float(std::fmod(e->GetTime().TimeSinceStart(), 1000.0));
+    const Light* light = Light::Main();
+    if (light) {
         v.lightDirection = light->Direction();
         v.lightColor = glm::vec3(light->color) * light->intensity;
         v.ambient = std::clamp(light->ambient, 0.f, 1.f);
@@ -56,6 +66,29 @@ void CollectCamera(const Camera& camera, CameraView& v) {
         v.lightColor = glm::vec3(1.f);
         v.ambient = 0.35f;
     }
+    Engine* engine = Engine::TryGet();
+    const bool qualityShadows = !engine || engine->GetQuality().Current().shadows;
+    v.shadows = light && light->shadows && qualityShadows && light->shadowDistance > 0.f;
+    v.shadowStrength = light ? std::clamp(light->shadowStrength, 0.f, 1.f) : 0.f;
+    if (v.shadows) v.lightViewProjection = ShadowViewProjection(v.lightDirection, v.position, t.Forward(), light->shadowDistance);
+    const float farPlane = std::max(camera.farClipPlane, 1e-3f);
+    if (const Atmosphere* air = Atmosphere::Main()) {
+        v.sky = true;
+        v.skyTop = air->skyTopColor;
+        v.skyHorizon = air->skyHorizonColor;
+        v.fogColor = glm::vec3(air->fogColor);
+        v.fogEnd = air->fogEnd > 0.f ? air->fogEnd : farPlane;
+        v.fogStart = air->fogStart > 0.f ? std::min(air->fogStart, v.fogEnd) : v.fogEnd * 0.6f;
+    } else {
+        // Things fade into the background colour towards the far plane, so culling there does not show.
+        v.sky = false;
+        v.fogColor = glm::vec3(camera.backgroundColor);
+        v.fogStart = farPlane * 0.6f;
+        v.fogEnd = farPlane;
+    }
+    const size_t meshes = MeshIdCount();
+    v.opaque.resize(std::max(v.opaque.size(), meshes));
+    v.transparent.resize(std::max(v.transparent.size(), meshes));
     for (auto& list : v.opaque) list.clear();
     for (auto& list : v.transparent) list.clear();
     v.particles.clear();
@@ -69,7 +102,7 @@ void CollectCamera(const Camera& camera, CameraView& v) {
     v.skipped = RendererGroups::ForEachMayBeInView(
         [&](const glm::vec3& center, const glm::vec3& half) { return frustum.Intersects(center, half); },
         [&](const MeshRenderer& r) {
-            if (r.Shape() == MeshShape::Unknown || r.color.w <= 0.f) return;
+            if (r.MeshId() < 0 || r.color.w <= 0.f) return;
             ++v.considered;
             const MeshRenderer::Placement& p = r.Placed();
             if (!frustum.Intersects(p.center, p.halfExtents)) {
@@ -80,9 +113,15 @@ void CollectCamera(const Camera& camera, CameraView& v) {
         });
     // In the order of AllRenderers(), so shapes that meet at the same depth cover each other as they always have.
     std::sort(seen.begin(), seen.end(), [](const MeshRenderer* a, const MeshRenderer* b) { return a->Slot() < b->Slot(); });
+    // A model first seen this frame was given its id after the lists were sized.
+    const size_t now = MeshIdCount();
+    if (now > v.opaque.size()) {
+        v.opaque.resize(now);
+        v.transparent.resize(now);
+    }
     for (const MeshRenderer* r : seen) {
         auto& lists = r->color.w < 1.f ? v.transparent : v.opaque;
-        lists[size_t(r->Shape())].push_back({r->Placed().model, r->color});
+        lists[size_t(r->MeshId())].push_back({r->Placed().model, r->color});
     }
     // See-through shapes far to near, so nearer ones blend over farther ones.
     for (auto& list : v.transparent)
@@ -103,11 +142,36 @@ void CollectCamera(const Camera& camera, CameraView& v) {
     });
 }
 
+glm::mat4 ShadowViewProjection(const glm::vec3& lightDirection, const glm::vec3& eye, const glm::vec3& forward,
+                               float distance) {
+    const glm::vec3 dir = glm::normalize(lightDirection);
+    // The box reaches from a little behind the camera to `distance` ahead of it, on the ground the camera looks at.
+    glm::vec3 ahead = forward;
+    ahead.y = 0.f;
+    ahead = glm::length(ahead) > 1e-4f ? glm::normalize(ahead) : glm::vec3(0.f, 0.f, 1.f);
+    const float half = distance * 0.5f;
+    glm::vec3 center = eye + ahead * (half * 0.8f);
+    center.y = 0.f;
+    const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0.f, 0.f, 1.f) : glm::vec3(0.f, 1.f, 0.f);
+    // Casters up to this far above the box (tall buildings, overpasses) still reach into it.
+    const float reach = distance + 100.f;
+    glm::mat4 view = glm::lookAtLH(center - dir * reach, center, up);
+    // The centre moves in whole shadow-map texels of the light's view, so shadow edges do not crawl as it moves.
+    const float texel = (2.f * half) / float(kShadowMapSize);
+    glm::vec4 c = view * glm::vec4(center, 1.f);
+    const glm::vec2 snapped = glm::floor(glm::vec2(c) / texel) * texel;
+    view = glm::translate(glm::mat4(1.f), glm::vec3(glm::vec2(c) - snapped, 0.f) * -1.f) * view;
+    const glm::mat4 projection = glm::orthoLH_NO(-half, half, -half, half, 0.f, reach * 2.f);
+    return projection * view;
+}
+
 void CollectScene(DrawList& list) {
     std::vector<const Camera*> cameras;
     for (const Camera* c : Camera::AllCameras())
         if (c->IsActiveAndEnabled()) cameras.push_back(c);
     std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    list.antiAliasing = 0;
+    if (Engine* e = Engine::TryGet()) list.antiAliasing = e->GetQuality().Current().antiAliasing;
     list.cameras.resize(cameras.size());
     for (size_t i = 0; i < cameras.size(); ++i) {
         CollectCamera(*cameras[i], list.cameras[i]);

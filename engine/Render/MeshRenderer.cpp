@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/Log.h"
+#include "engine/Render/MeshNames.h"
 #include "engine/Render/RendererGroups.h"
 #include "engine/SceneObject.h"
 
@@ -23,6 +24,7 @@ MeshShape MeshShapeOf(const std::string& name) {
     if (name == "Plane") return MeshShape::Plane;
     if (name == "Sphere") return MeshShape::Sphere;
     if (name == "Cylinder") return MeshShape::Cylinder;
+    if (IsModelName(name)) return MeshShape::Model;
     return MeshShape::Unknown;
 }
 
@@ -32,7 +34,7 @@ void MeshRenderer::OnEnable() {
     Renderers().push_back(this);
     RendererGroups::Add(*this);
     if (Shape() == MeshShape::Unknown)
-        Log::Warning("{0}: engine.MeshRenderer mesh '{1}' is not a shape (expected Box, Plane, Sphere or Cylinder); it is not drawn",
+        Log::Warning("{0}: engine.MeshRenderer mesh '{1}' is not a shape (expected Box, Plane, Sphere, Cylinder or Models/NAME); it is not drawn",
                      GetSceneObject().Name(), mesh);
 }
 
@@ -55,9 +57,15 @@ MeshShape MeshRenderer::Shape() const {
     if (!m_shapeCached || m_cachedMesh != mesh) {
         m_cachedMesh = mesh;
         m_cachedShape = MeshShapeOf(mesh);
+        m_cachedId = MeshIdOf(mesh);
         m_shapeCached = true;
     }
     return m_cachedShape;
+}
+
+int MeshRenderer::MeshId() const {
+    Shape();
+    return m_cachedId;
 }
 
 const MeshRenderer::Placement& MeshRenderer::Placed() const {
@@ -67,7 +75,7 @@ const MeshRenderer::Placement& MeshRenderer::Placed() const {
     m = glm::translate(m, offset);
     m_placed.model = glm::scale(m, size);
     m_placed.center = glm::vec3(m_placed.model[3]);
-    // The unit shapes all fit the cube of half extent 0.5; its box along the world axes.
+    // The unit shapes and the models all fit the cube of half extent 0.5; its box along the world axes.
     const glm::mat4& p = m_placed.model;
     m_placed.halfExtents = 0.5f * (glm::abs(glm::vec3(p[0])) + glm::abs(glm::vec3(p[1])) + glm::abs(glm::vec3(p[2])));
     m_placedStamp = stamp;

@@ -3,7 +3,9 @@
 //   "Box"      a cube of side 1;
 //   "Plane"    a square of side 1 in the XZ plane, facing +Y;
 //   "Sphere"   a sphere of diameter 1;
-//   "Cylinder" a cylinder of diameter 1 and height 1 along Y.
+//   "Cylinder" a cylinder of diameter 1 and height 1 along Y;
+//   "Models/NAME" the model file assets/Models/NAME.glb, authored inside the unit cube about its origin with its
+//              own normals and vertex colours (MeshNames.h); the renderer's colour tints it.
 // size stretches the shape and offset moves it, both in the object's local space (under its scale), so one
 // object can carry a part that sits away from its pivot. Cars are composed of several children with one each.
 //
@@ -26,11 +28,11 @@
 
 namespace engine {
 
-enum class MeshShape { Box, Plane, Sphere, Cylinder, Unknown };
+enum class MeshShape { Box, Plane, Sphere, Cylinder, Model, Unknown };
 
 struct RendererGroup;
 
-// The shape of a mesh name; Unknown for anything else.
+// The shape of a mesh name (Model for a model path); Unknown for anything else.
 MeshShape MeshShapeOf(const std::string& name);
 
 class MeshRenderer : public Component {
@@ -46,6 +48,8 @@ public:
 
     void SetColor(const glm::vec4& value) { color = value; }
     MeshShape Shape() const;
+    // The mesh id the renderer is drawn with (MeshNames.h); -1 for a name that is no shape or model.
+    int MeshId() const;
 
     struct Placement {
         glm::mat4 model;  // the unit shape into the world: the object's matrix, then offset, then size
@@ -67,6 +71,7 @@ private:
     friend class RendererGroups;
     mutable std::string m_cachedMesh;
     mutable MeshShape m_cachedShape = MeshShape::Box;
+    mutable int m_cachedId = 0;
     mutable bool m_shapeCached = false;
     int m_slot = -1;
     // The placement kept, and what it was worked out from.

@@ -1,5 +1,6 @@
 #include "engine/Render/RenderTypes.h"
 
+#include "engine/Render/Atmosphere.h"
 #include "engine/Render/Camera.h"
 #include "engine/Render/Light.h"
 #include "engine/Render/MeshRenderer.h"
@@ -18,7 +19,8 @@ void RegisterRenderTypes() {
             .Field("farClipPlane", &Camera::farClipPlane)
             .Field("aspect", &Camera::aspect)
             .Field("backgroundColor", &Camera::backgroundColor)
-            .Field("depth", &Camera::depth);
+            .Field("depth", &Camera::depth)
+            .Field("speedLines", &Camera::speedLines);
         r.Add<MeshRenderer>("engine.MeshRenderer")
             .Field("mesh", &MeshRenderer::mesh)
             .Field("color", &MeshRenderer::color)
@@ -27,7 +29,16 @@ void RegisterRenderTypes() {
         r.Add<Light>("engine.Light")
             .Field("color", &Light::color)
             .Field("intensity", &Light::intensity)
-            .Field("ambient", &Light::ambient);
+            .Field("ambient", &Light::ambient)
+            .Field("shadows", &Light::shadows)
+            .Field("shadowDistance", &Light::shadowDistance)
+            .Field("shadowStrength", &Light::shadowStrength);
+        r.Add<Atmosphere>("engine.Atmosphere")
+            .Field("skyTopColor", &Atmosphere::skyTopColor)
+            .Field("skyHorizonColor", &Atmosphere::skyHorizonColor)
+            .Field("fogColor", &Atmosphere::fogColor)
+            .Field("fogStart", &Atmosphere::fogStart)
+            .Field("fogEnd", &Atmosphere::fogEnd);
         r.Add<ParticleSystem>("engine.ParticleSystem")
             .Field("duration", &ParticleSystem::duration)
             .Field("loop", &ParticleSystem::loop)

@@ -98,9 +98,26 @@ SceneObject* EventSystem::HandlerObject(SceneObject* hit) {
     return nullptr;
 }
 
+glm::vec2 EventSystem::PointerPosition() const {
+    auto it = m_pointers.find(m_current);
+    return it == m_pointers.end() ? glm::vec2(0.f) : it->second.position;
+}
+
+SceneObject* EventSystem::HoveredObject() const {
+    auto it = m_pointers.find(m_current);
+    return it == m_pointers.end() ? nullptr : it->second.hovered.Get();
+}
+
 SceneObject* EventSystem::PressedObject(int button) const {
-    auto it = m_pressed.find(button);
-    return it == m_pressed.end() ? nullptr : it->second.Get();
+    auto p = m_pointers.find(m_current);
+    if (p == m_pointers.end()) return nullptr;
+    auto it = p->second.pressed.find(button);
+    return it == p->second.pressed.end() ? nullptr : it->second.Get();
+}
+
+EventSystem::Pointer& EventSystem::Use(int pointer) {
+    m_current = pointer;
+    return m_pointers[pointer];
 }
 
 std::vector<Graphic*> EventSystem::RaycastAll(glm::vec2 point) const {
@@ -138,50 +155,76 @@ void EventSystem::Unregister(Graphic& graphic) {
 }
 
 void EventSystem::Reset() {
-    m_position = {0.f, 0.f};
-    m_hasPointer = false;
-    m_hovered = nullptr;
-    m_pressed.clear();
+    m_pointers.clear();
+    m_current = 0;
     m_openList = nullptr;
     m_listPress = -1;
 }
 
 SceneObject* EventSystem::TargetAtPointer() const {
     // An open list covers whatever lies under its items.
-    if (const Dropdown* list = m_openList.Get(); list && list->ItemAt(m_position) >= 0) return nullptr;
-    Graphic* hit = Raycast(m_position);
+    const glm::vec2 position = PointerPosition();
+    if (const Dropdown* list = m_openList.Get(); list && list->ItemAt(position) >= 0) return nullptr;
+    Graphic* hit = Raycast(position);
     return hit ? HandlerObject(&hit->GetSceneObject()) : nullptr;
 }
 
 void EventSystem::Process(const Input& input) {
     for (const PointerEvent& e : input.PointerEvents()) {
+        if (e.kind == PointerEvent::Kind::Leave) {
+            Leave(e.pointer);
+            continue;
+        }
+        Use(e.pointer);
         if (e.kind == PointerEvent::Kind::Move)
             Move(e.position);
         else
             Button(e.button, e.down);
     }
-    if (m_hasPointer) UpdateHover();
+    std::vector<int> present;
+    for (const auto& [id, pointer] : m_pointers) present.push_back(id);
+    for (int id : present)
+        if (m_pointers.count(id)) {
+            m_current = id;
+            UpdateHover();
+        }
+    // Between events the mouse is the pointer that counts (the open list's highlight follows it).
+    if (m_pointers.count(0) || m_pointers.empty()) m_current = 0;
 }
 
 void EventSystem::UpdateHover() {
+    auto it = m_pointers.find(m_current);
+    if (it == m_pointers.end()) return;
     SceneObject* target = TargetAtPointer();
-    if (target == m_hovered.Get()) return;
-    SceneObject* previous = m_hovered.Get();
-    m_hovered = target;
+    if (target == it->second.hovered.Get()) return;
+    SceneObject* previous = it->second.hovered.Get();
+    it->second.hovered = target;
     Send(previous, [](PointerHandler& h) { h.OnPointerExit(); });
     Send(target, [](PointerHandler& h) { h.OnPointerEnter(); });
 }
 
 void EventSystem::Move(glm::vec2 position) {
-    m_position = position;
-    m_hasPointer = true;
+    Pointer& pointer = Use(m_current);
+    pointer.position = position;
     UpdateHover();
+    auto it = m_pointers.find(m_current);
+    if (it == m_pointers.end()) return;
     // Over a copy: a handler may reset the event system.
-    const auto pressed = m_pressed;
+    const auto pressed = it->second.pressed;
     for (auto& [button, target] : pressed) {
         const int b = button;
         Send(target.Get(), [b](PointerHandler& h) { h.OnPointerDrag(b); });
     }
+}
+
+void EventSystem::Leave(int id) {
+    auto it = m_pointers.find(id);
+    if (it == m_pointers.end()) return;
+    m_current = id;
+    // Input has let go of its buttons already; a press still kept here (a reset in between) just ends.
+    Ref<SceneObject> hovered = it->second.hovered;
+    m_pointers.erase(it);
+    Send(hovered.Get(), [](PointerHandler& h) { h.OnPointerExit(); });
 }
 
 void EventSystem::SetOpenList(Dropdown* dropdown) { m_openList = dropdown; }
@@ -195,10 +238,10 @@ bool EventSystem::ListButton(bool down) {
         return false;
     }
     if (down) {
-        m_listPress = list->ItemAt(m_position);
+        m_listPress = list->ItemAt(PointerPosition());
         if (m_listPress >= 0) return true;
         const RectTransform* rt = list->GetComponent<RectTransform>();
-        if (rt && rt->ScreenRect().Contains(m_position)) return false;  // the dropdown itself: its click closes it
+        if (rt && rt->ScreenRect().Contains(PointerPosition())) return false;  // the dropdown itself: its click closes it
         list->Hide();
         m_openList = nullptr;
         return true;
@@ -206,7 +249,7 @@ bool EventSystem::ListButton(bool down) {
     if (m_listPress < 0) return false;
     const int pressed = m_listPress;
     m_listPress = -1;
-    if (list->ItemAt(m_position) == pressed) {
+    if (list->ItemAt(PointerPosition()) == pressed) {
         if (Trace::Enabled())
             Trace::Emit("click", {{"object", ObjectPath(&list->GetSceneObject())}, {"button", 0}, {"item", pressed}});
         list->Choose(pressed);
@@ -216,19 +259,20 @@ bool EventSystem::ListButton(bool down) {
 }
 
 void EventSystem::Button(int button, bool down) {
-    m_hasPointer = true;
+    Use(m_current);
     if (button == 0 && ListButton(down)) return;
     if (down) {
         UpdateHover();
         SceneObject* target = TargetAtPointer();
-        m_pressed[button] = target;
+        Use(m_current).pressed[button] = target;
         Send(target, [button](PointerHandler& h) { h.OnPointerDown(button); });
         return;
     }
-    auto it = m_pressed.find(button);
-    if (it == m_pressed.end()) return;
+    auto& pressedByButton = Use(m_current).pressed;
+    auto it = pressedByButton.find(button);
+    if (it == pressedByButton.end()) return;
     Ref<SceneObject> pressed = it->second;
-    m_pressed.erase(it);
+    pressedByButton.erase(it);
     Send(pressed.Get(), [button](PointerHandler& h) { h.OnPointerUp(button); });
     SceneObject* target = pressed.Get();
     if (!target || TargetAtPointer() != target) return;

@@ -4,6 +4,11 @@
 // the pointer events (see PointerHandler). With a pointer present, the hovered object is checked again every
 // frame, so widgets that move under a still pointer get enter and exit too.
 //
+// Every pointer (the mouse, each finger on a touch screen; see Input.h) hovers and presses on its own, so one
+// finger can hold a steering control while another presses a button. A finger hovers only while it touches:
+// when it is lifted its press ends (up, and a click where it went down) and it leaves what it was over (exit).
+// While handlers run, CurrentPointer() and PointerPosition() are those of the pointer whose event it is.
+//
 // Hit testing: among the registered graphics that are drawn, are raycast targets, sit under a canvas reached by a
 // GraphicRaycaster, whose canvas groups all block raycasts and whose screen rect holds the point, the topmost wins:
 // the highest canvas sorting order, then the latest in hierarchy order (depth first, scenes in load order).
@@ -25,12 +30,14 @@ class EventSystem {
 public:
     void Process(const Input& input);
 
-    // Where the pointer is as far as the events sent so far go (handlers read it while they run).
-    glm::vec2 PointerPosition() const { return m_position; }
-    bool HasPointer() const { return m_hasPointer; }
-    // The object that got the last OnPointerEnter and no exit since.
-    SceneObject* HoveredObject() const { return m_hovered.Get(); }
-    // The object holding a press of that button.
+    // Where the current pointer is as far as the events sent so far go (handlers read it while they run); between
+    // events, the current pointer is the mouse once it has come.
+    glm::vec2 PointerPosition() const;
+    int CurrentPointer() const { return m_current; }
+    bool HasPointer() const { return !m_pointers.empty(); }
+    // The object that got the current pointer's last OnPointerEnter and no exit since.
+    SceneObject* HoveredObject() const;
+    // The object holding the current pointer's press of that button.
     SceneObject* PressedObject(int button) const;
 
     // The topmost graphic at a screen point, or nullptr; every one there, topmost first.
@@ -53,16 +60,22 @@ public:
     void Reset();
 
 private:
+    struct Pointer {
+        glm::vec2 position{0.f, 0.f};
+        Ref<SceneObject> hovered;
+        std::map<int, Ref<SceneObject>> pressed;  // button -> the object it went down on
+    };
+    // The pointer's state, made when it first shows; it becomes the current one.
+    Pointer& Use(int pointer);
     void Move(glm::vec2 position);
     void Button(int button, bool down);
+    void Leave(int pointer);
     void UpdateHover();
     SceneObject* TargetAtPointer() const;
 
     std::vector<Ref<Graphic>> m_graphics;
-    glm::vec2 m_position{0.f, 0.f};
-    bool m_hasPointer = false;
-    Ref<SceneObject> m_hovered;
-    std::map<int, Ref<SceneObject>> m_pressed;
+    std::map<int, Pointer> m_pointers;  // the pointers there
+    int m_current = 0;
     Ref<Dropdown> m_openList;
     int m_listPress = -1;  // the open list's item under the primary press, if it went down on one
     // Returns whether the open list took this primary button change.

@@ -25,6 +25,11 @@ void HoldButton::OnDisable() {
 
 HoldButton::~HoldButton() { std::erase(Buttons(), this); }
 
+void HoldButton::OnPointerDown(int button) {
+    Selectable::OnPointerDown(button);
+    if (button == 0 && IsActiveAndEnabled() && IsInteractable()) onPress.Invoke();
+}
+
 bool HoldButton::IsHeld() const { return IsPressed() && IsInteractable(); }
 
 void HoldButton::Update() {

@@ -1,7 +1,10 @@
 #pragma once
 // A widget the pointer can work: it follows hover and press, and does nothing while it cannot be interacted with
 // (its own interactable flag, or any canvas group above it that is not interactable). The state is kept for the
-// renderer's tints.
+// renderer's tints. Several pointers may hover and press it at once (two fingers): it is hovered while any
+// pointer is over it and pressed while any holds a press on it.
+#include <vector>
+
 #include "engine/Component.h"
 #include "engine/UI/PointerHandler.h"
 
@@ -16,19 +19,18 @@ public:
     void SetInteractable(bool value) { interactable = value; }
     // Its own flag, and every enabled canvas group from its object up allows interaction.
     bool IsInteractable() const;
-    bool IsHovered() const { return m_hovered; }
-    bool IsPressed() const { return m_pressed; }
+    bool IsHovered() const { return !m_hoveredBy.empty(); }
+    bool IsPressed() const { return !m_pressedBy.empty(); }
     State CurrentState() const;
 
-    void OnPointerEnter() override { m_hovered = true; }
-    void OnPointerExit() override { m_hovered = false; }
+    void OnPointerEnter() override;
+    void OnPointerExit() override;
     void OnPointerDown(int button) override;
     void OnPointerUp(int button) override;
     void OnDisable() override;
 
 private:
-    bool m_hovered = false;
-    bool m_pressed = false;
+    std::vector<int> m_hoveredBy, m_pressedBy;  // the pointers over it, and holding a primary press on it
 };
 
 }  // namespace engine

@@ -56,6 +56,7 @@ void RegisterUiTypes() {
         r.Add<Button>("UI.Button").Base<Selectable>().Field("onClick", &Button::onClick).Method("Press", &Button::Press);
         r.Add<HoldButton>("UI.HoldButton")
             .Base<Selectable>()
+            .Field("onPress", &HoldButton::onPress)
             .Field("onHold", &HoldButton::onHold)
             .Field("onRelease", &HoldButton::onRelease)
             .Field("releaseEveryFrame", &HoldButton::releaseEveryFrame)

@@ -10,21 +10,21 @@ namespace engine {
 namespace {
 
 void Vertex(MeshData& m, glm::vec3 p, glm::vec3 n) {
-    m.vertices.insert(m.vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+    m.vertices.insert(m.vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, 1.f, 1.f, 1.f});
 }
 
-std::uint16_t Count(const MeshData& m) { return std::uint16_t(m.vertices.size() / 6); }
+std::uint32_t Count(const MeshData& m) { return std::uint32_t(m.vertices.size() / MeshData::kFloats); }
 
 // A square face of the unit cube: centre c (on the face), spanned by u and v (half sides).
 void Face(MeshData& m, glm::vec3 n, glm::vec3 u, glm::vec3 v) {
-    const std::uint16_t base = Count(m);
+    const std::uint32_t base = Count(m);
     const glm::vec3 c = n * 0.5f;
     Vertex(m, c - u - v, n);
     Vertex(m, c + u - v, n);
     Vertex(m, c + u + v, n);
     Vertex(m, c - u + v, n);
-    m.indices.insert(m.indices.end(), {base, std::uint16_t(base + 1), std::uint16_t(base + 2), base,
-                                       std::uint16_t(base + 2), std::uint16_t(base + 3)});
+    m.indices.insert(m.indices.end(), {base, std::uint32_t(base + 1), std::uint32_t(base + 2), base,
+                                       std::uint32_t(base + 2), std::uint32_t(base + 3)});
 }
 
 MeshData Box() {
@@ -61,8 +61,8 @@ MeshData Sphere(int segments = 24, int rings = 16) {
     }
     for (int r = 0; r < rings; ++r)
         for (int s = 0; s < segments; ++s) {
-            const auto a = std::uint16_t(r * (segments + 1) + s), b = std::uint16_t(a + segments + 1);
-            m.indices.insert(m.indices.end(), {a, b, std::uint16_t(a + 1), std::uint16_t(a + 1), b, std::uint16_t(b + 1)});
+            const auto a = std::uint32_t(r * (segments + 1) + s), b = std::uint32_t(a + segments + 1);
+            m.indices.insert(m.indices.end(), {a, b, std::uint32_t(a + 1), std::uint32_t(a + 1), b, std::uint32_t(b + 1)});
         }
     return m;
 }
@@ -77,20 +77,20 @@ MeshData Cylinder(int segments = 24) {
         Vertex(m, n * 0.5f + glm::vec3(0, 0.5f, 0), n);
     }
     for (int s = 0; s < segments; ++s) {
-        const auto a = std::uint16_t(2 * s);
-        m.indices.insert(m.indices.end(), {a, std::uint16_t(a + 1), std::uint16_t(a + 2), std::uint16_t(a + 1),
-                                           std::uint16_t(a + 3), std::uint16_t(a + 2)});
+        const auto a = std::uint32_t(2 * s);
+        m.indices.insert(m.indices.end(), {a, std::uint32_t(a + 1), std::uint32_t(a + 2), std::uint32_t(a + 1),
+                                           std::uint32_t(a + 3), std::uint32_t(a + 2)});
     }
     for (float y : {-0.5f, 0.5f}) {
         const glm::vec3 n(0, y > 0 ? 1.f : -1.f, 0);
-        const std::uint16_t centre = Count(m);
+        const std::uint32_t centre = Count(m);
         Vertex(m, {0, y, 0}, n);
         for (int s = 0; s <= segments; ++s) {
             const float phi = glm::two_pi<float>() * float(s) / float(segments);
             Vertex(m, {0.5f * std::cos(phi), y, 0.5f * std::sin(phi)}, n);
         }
         for (int s = 0; s < segments; ++s)
-            m.indices.insert(m.indices.end(), {centre, std::uint16_t(centre + 1 + s), std::uint16_t(centre + 2 + s)});
+            m.indices.insert(m.indices.end(), {centre, std::uint32_t(centre + 1 + s), std::uint32_t(centre + 2 + s)});
     }
     return m;
 }
@@ -103,6 +103,7 @@ MeshData BuildMesh(MeshShape shape) {
         case MeshShape::Plane: return Plane();
         case MeshShape::Sphere: return Sphere();
         case MeshShape::Cylinder: return Cylinder();
+        case MeshShape::Model:
         case MeshShape::Unknown: break;
     }
     return {};

@@ -1,6 +1,8 @@
 #pragma once
-// The unit shapes of mesh renderers as triangle lists: positions and normals interleaved (x, y, z, nx, ny, nz),
-// with 16-bit indices. Internal to the window; see MeshRenderer.h for their sizes.
+// The meshes the window draws, as triangle lists: position, normal and colour interleaved (x, y, z, nx, ny, nz,
+// r, g, b), with 32-bit indices. The built-in unit shapes are white (the renderer's colour tints them); models
+// bring their own colours (ModelLoader.h). Internal to the window; see MeshRenderer.h for the shapes' sizes.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -9,10 +11,12 @@
 namespace engine {
 
 struct MeshData {
-    std::vector<float> vertices;  // 6 floats each
-    std::vector<std::uint16_t> indices;
+    static constexpr std::size_t kFloats = 9;  // per vertex
+    std::vector<float> vertices;
+    std::vector<std::uint32_t> indices;
 };
 
+// A built-in shape (empty for Model and Unknown).
 MeshData BuildMesh(MeshShape shape);
 
 }  // namespace engine

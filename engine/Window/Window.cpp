@@ -4,13 +4,17 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <utility>
 #include <unordered_set>
 
 #include "engine/AppDirectories.h"
 #include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/Screen.h"
 #include "engine/Render/DrawList.h"
+#include "engine/Render/MeshNames.h"
 #include "engine/Window/Gl.h"
 #include "engine/Window/GlRenderer.h"
 #include "engine/Window/TextRenderer.h"
@@ -83,6 +87,7 @@ struct Window::Impl {
     // focus. Focus is taken as had until the window says otherwise (a hidden window never gets it).
     bool background = false, minimised = false, focused = true;
     std::unordered_set<std::string> heldKeys;
+    std::map<SDL_FingerID, int> fingers;  // a finger on the touch screen -> its pointer (1 and up)
     std::unique_ptr<GlRenderer> renderer;
     DrawList list;
 
@@ -90,6 +95,8 @@ struct Window::Impl {
     ~Impl();
     void CreateContext();
     glm::vec2 ToScreen(int x, int y) const;
+    glm::vec2 TouchToScreen(float x, float y) const;
+    void Touch(const SDL_TouchFingerEvent& e, Uint32 type);
     void ReleaseKeys();
     bool Away() const { return background || minimised; }
     // Tells the engine when the player has left or come back.
@@ -156,9 +163,51 @@ glm::vec2 Window::Impl::ToScreen(int x, int y) const {
             (float(h) - float(y) - 0.5f) * float(s.Height()) / float(std::max(h, 1))};
 }
 
+glm::vec2 Window::Impl::TouchToScreen(float x, float y) const {
+    // Fingers come in fractions of the window, from its top-left corner.
+    const Screen& s = engine.GetScreen();
+    return {std::clamp(x, 0.f, 1.f) * float(s.Width()), (1.f - std::clamp(y, 0.f, 1.f)) * float(s.Height())};
+}
+
+void Window::Impl::Touch(const SDL_TouchFingerEvent& e, Uint32 type) {
+    Input& input = engine.GetInput();
+    auto it = fingers.find(e.fingerId);
+    if (type == SDL_FINGERDOWN) {
+        if (it != fingers.end()) return;
+        // The lowest pointer number no finger on the screen has.
+        int pointer = 1;
+        for (bool taken = true; taken; ) {
+            taken = false;
+            for (const auto& [finger, p] : fingers)
+                if (p == pointer) taken = true;
+            if (taken) ++pointer;
+        }
+        it = fingers.emplace(e.fingerId, pointer).first;
+        const glm::vec2 p = TouchToScreen(e.x, e.y);
+        input.QueuePointerMove(p.x, p.y, pointer);
+        input.QueuePointerButton(0, true, pointer);
+        return;
+    }
+    if (it == fingers.end()) return;
+    const int pointer = it->second;
+    const glm::vec2 p = TouchToScreen(e.x, e.y);
+    input.QueuePointerMove(p.x, p.y, pointer);
+    if (type == SDL_FINGERUP) {
+        input.QueuePointerButton(0, false, pointer);
+        input.QueuePointerLeave(pointer);
+        fingers.erase(it);
+    }
+}
+
 void Window::Impl::ReleaseKeys() {
     for (const std::string& k : heldKeys) engine.GetInput().QueueKey(k, false);
     heldKeys.clear();
+    // Fingers too: the window will not hear them lifted.
+    for (const auto& [finger, pointer] : fingers) {
+        engine.GetInput().QueuePointerButton(0, false, pointer);
+        engine.GetInput().QueuePointerLeave(pointer);
+    }
+    fingers.clear();
 }
 
 // ---- public -------------------------------------------------------------------------------------------------
@@ -172,7 +221,7 @@ std::unique_ptr<Window> Window::Open(Engine& engine, const WindowOptions& option
     if (impl->options.fonts.empty()) impl->options.fonts = DefaultFonts(engine.Options().assetsDir);
     auto text = std::make_unique<TextRenderer>(impl->options.fonts);
     impl->CreateContext();
-    impl->renderer = std::make_unique<GlRenderer>(std::move(text));
+    impl->renderer = std::make_unique<GlRenderer>(std::move(text), engine.Options().assetsDir);
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(impl->window, &w, &h);
     impl->renderer->EnsureFrame(w, h);
@@ -205,13 +254,19 @@ bool Window::PumpEvents() {
                 input.QueueKey(name, down);
                 break;
             }
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: m->Touch(e.tfinger, e.type); break;
             case SDL_MOUSEMOTION: {
+                // SDL makes a mouse of the first finger as well; the fingers are pointers of their own here.
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
                 const glm::vec2 p = m->ToScreen(e.motion.x, e.motion.y);
                 input.QueuePointerMove(p.x, p.y);
                 break;
             }
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
+                if (e.button.which == SDL_TOUCH_MOUSEID) break;
                 const int button = e.button.button == SDL_BUTTON_LEFT    ? 0
                                    : e.button.button == SDL_BUTTON_RIGHT ? 1
                                    : e.button.button == SDL_BUTTON_MIDDLE ? 2
@@ -305,6 +360,16 @@ std::string Window::RendererName() const { return m->renderer->Name(); }
 std::string Window::GlVersion() const {
     const GLubyte* version = glGetString(GL_VERSION);
     return version ? reinterpret_cast<const char*>(version) : "";
+}
+
+void Window::PreloadModels() {
+    std::vector<std::string> names;
+    std::error_code ec;
+    const std::filesystem::path dir = m->engine.Options().assetsDir / "Models";
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+        if (entry.path().extension() == ".glb") names.push_back(std::string(kModelPrefix) + entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    m->renderer->PreloadModels(names);
 }
 
 }  // namespace engine

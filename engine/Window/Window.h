@@ -1,11 +1,13 @@
 #pragma once
-// The game's window: an SDL2 window with an OpenGL 3.3 core or an OpenGL ES 3.0 context that draws the engine's scene and UI, feeds
-// the keyboard and mouse into the engine's input, and follows the screen's resolution and full-screen requests.
+// The game's window: an SDL2 window with an OpenGL 3.3 core or an OpenGL ES 3.0 context that draws the engine's
+// scene and UI, feeds the keyboard, mouse and touch screen into the engine's input (each finger a pointer of its
+// own), and follows the screen's resolution and full-screen requests.
 // Nothing of SDL or OpenGL shows here, so the engine and headless runs need neither a display nor these headers.
 //
 // Drawing goes into an off-screen frame of the window's size and is copied to the window when presented; a
-// screenshot reads that frame. Draw calls stay flat as the scene grows: every mesh shape is one instanced draw
-// of the instances the camera can see, the particles one more, and the UI one per change of texture. This file is
+// screenshot reads that frame. Draw calls stay flat as the scene grows: every mesh (shape or model) is one
+// instanced draw of the instances the camera can see (and one more into the shadow map), the sky and the particles
+// one each, and the UI one per change of texture. This file is
 // the SDL window and its events; the drawing is GlRenderer.h's, with the shaders of Shaders.h.
 #include <cstdint>
 #include <filesystem>
@@ -44,6 +46,10 @@ struct RenderStats {
     std::size_t cachedTexts = 0;   // rendered texts kept for the next frames
     std::size_t streamBytes = 0;    // vertex data sent to the GPU for the frame
     std::size_t streamCapacity = 0; // the size of the GPU buffer it went into
+    bool shadows = false;          // a shadow map was drawn
+    int antiAliasing = 0;          // samples per pixel of the scene (0: none)
+    int modelsLoaded = 0;          // model files read so far
+    double modelLoadSeconds = 0.0; // the time they took, reading and upload
 };
 
 // The fonts the game draws text with: the shipped main font, then the platform's Noto Sans CJK SC
@@ -59,10 +65,10 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Sends the window's key, mouse and resize events to the engine, and tells it when the player leaves and comes
-    // back (Engine::SetApplicationPaused): a phone's app going to the background and returning to the foreground,
-    // the window minimised and restored, its focus lost and regained. A phone's back button is the Escape key.
-    // False once the player has closed the window.
+    // Sends the window's key, mouse, finger and resize events to the engine, and tells it when the player leaves
+    // and comes back (Engine::SetApplicationPaused): a phone's app going to the background and returning to the
+    // foreground, the window minimised and restored, its focus lost and regained. A phone's back button is the
+    // Escape key. False once the player has closed the window.
     bool PumpEvents();
     // In the background or minimised: nothing of a frame drawn now would be seen (and on a phone there is no
     // surface to draw on).
@@ -86,6 +92,8 @@ public:
     // an ES context).
     std::string RendererName() const;
     std::string GlVersion() const;
+    // Reads every model file under the assets folder's Models/ now (normally each is read when first drawn).
+    void PreloadModels();
 
 private:
     struct Impl;

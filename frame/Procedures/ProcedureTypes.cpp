@@ -2,6 +2,8 @@
 
 #include "engine/TypeRegistry.h"
 #include "frame/Procedures/ProcedureChangeScene.h"
+#include "frame/Procedures/ProcedureCheckResources.h"
+#include "frame/Procedures/ProcedureCheckVersion.h"
 #include "frame/Procedures/ProcedureFreeGame.h"
 #include "frame/Procedures/ProcedureHealth.h"
 #include "frame/Procedures/ProcedureInitResources.h"
@@ -14,6 +16,9 @@
 #include "frame/Procedures/ProcedurePrivacy.h"
 #include "frame/Procedures/ProcedureSplash.h"
 #include "frame/Procedures/ProcedureSplashAd.h"
+#include "frame/Procedures/ProcedureUpdateResources.h"
+#include "frame/Procedures/ProcedureUpdateVersion.h"
+#include "frame/Procedures/ProcedureVerifyResources.h"
 
 namespace VeloraGame {
 
@@ -21,6 +26,11 @@ void RegisterProcedureTypes() {
     using Procedures = engine::Factory<framework::ProcedureBase>;
     Procedures::Register<ProcedureLaunch>("VeloraGame.ProcedureLaunch");
     Procedures::Register<ProcedureInitResources>("VeloraGame.ProcedureInitResources");
+    Procedures::Register<ProcedureCheckVersion>("VeloraGame.ProcedureCheckVersion");
+    Procedures::Register<ProcedureUpdateVersion>("VeloraGame.ProcedureUpdateVersion");
+    Procedures::Register<ProcedureVerifyResources>("VeloraGame.ProcedureVerifyResources");
+    Procedures::Register<ProcedureCheckResources>("VeloraGame.ProcedureCheckResources");
+    Procedures::Register<ProcedureUpdateResources>("VeloraGame.ProcedureUpdateResources");
     Procedures::Register<ProcedurePreloadLaunchRes>("VeloraGame.ProcedurePreloadLaunchRes");
     Procedures::Register<ProcedurePrivacy>("VeloraGame.ProcedurePrivacy");
     Procedures::Register<ProcedureSplashAd>("VeloraGame.ProcedureSplashAd");

@@ -1,8 +1,7 @@
 #pragma once
 // Registers the procedures of the start-up chain with the procedure factory by their names
-// ("VeloraGame.ProcedureLaunch", "VeloraGame.ProcedurePrivacy", ...). The updatable resource route's
-// procedures, when they exist, register here too; ProcedureLaunch goes to "VeloraGame.ProcedureCheckVersion"
-// when the resource mode is updatable.
+// ("VeloraGame.ProcedureLaunch", "VeloraGame.ProcedurePrivacy", ...), the updatable resource route's five
+// ("VeloraGame.ProcedureCheckVersion" ... "VeloraGame.ProcedureUpdateResources") among them.
 namespace VeloraGame {
 void RegisterProcedureTypes();
 }

@@ -7,7 +7,10 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -69,13 +72,14 @@ void MakeAssets(const fs::path& dir, const std::vector<std::pair<std::string, st
 }
 
 // The game under a virtual display of the default screen size.
-RunResult RunWindowed(const std::vector<std::string>& args, const TempDir& dir, const fs::path& assets) {
+RunResult RunWindowed(const std::vector<std::string>& args, const TempDir& dir, const fs::path& assets,
+                      std::vector<std::string> environment = {}) {
     // Free server numbers are searched from one of this process's own, so runs side by side do not race for one.
     static int next = 0;
     const std::string from = std::to_string(100 + (::getpid() * 7 + next++ * 13) % 5000);
     std::vector<std::string> all{"-a", "-n", from, "-s", "-screen 0 1280x720x24", VELORA_BINARY, "--data-dir", (dir / "data").string()};
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<std::string> environment{"VELORA_ASSETS=" + assets.string()};
+    environment.push_back("VELORA_ASSETS=" + assets.string());
 #if defined(__SANITIZE_ADDRESS__)
     // Mesa's driver keeps state for the life of the process and is unloaded before the leak check, so its reports
     // have no module a suppression could name (tests/sanitizers/README.md): the windowed game runs without it.
@@ -258,9 +262,11 @@ TEST_P(WindowTest, RaceScreenshotShowsTheRoadTheCarsAndTheHud) {
         return hi > 120 && hi - lo > 80;
     };
     EXPECT_GT(image.Count(440, 220, 840, 420, carPaint), 1500) << "car bodies ahead";
-    // The sky above the road.
+    // The sky above the road, between the City's buildings, which hide it at the sides.
     auto sky = [](Rgb c) { return c.b > 180 && c.b > c.r + 40; };
-    EXPECT_GT(image.Count(0, 120, 1280, 200, sky), 100000);
+    EXPECT_GT(image.Count(540, 100, 740, 200, sky), 5000) << "the sky over the road";
+    EXPECT_LT(image.Count(0, 100, 250, 300, sky), 2000) << "buildings at the left";
+    EXPECT_LT(image.Count(1030, 150, 1280, 300, sky), 2000) << "buildings at the right";
     // The HUD: the distance in white at the top centre, the boost bar at the bottom left, the boost button at the
     // bottom right and the pause button at the top right.
     auto white = [](Rgb c) { return c.r > 235 && c.g > 235 && c.b > 235; };
@@ -269,6 +275,43 @@ TEST_P(WindowTest, RaceScreenshotShowsTheRoadTheCarsAndTheHud) {
     EXPECT_GT(image.Count(90, 650, 350, 695, hudBlue), 4000) << "the boost bar";
     EXPECT_GT(image.Count(1060, 600, 1260, 700, hudBlue), 10000) << "the boost button";
     EXPECT_GT(image.Count(1160, 80, 1280, 140, white), 100) << "the pause button's label";
+}
+
+// A boost as the player sees it: speed lines streak out over the sky, the speedometer reads a high speed at the
+// bottom middle and the coin balance shows in gold below the health.
+TEST_P(WindowTest, BoostScreenshotShowsSpeedLinesTheSpeedometerAndTheCoins) {
+    TempDir dir;
+    e2e::WriteFile(dir / "boost.jsonl", "{\"at\": 1.5, \"key\": \"Space\", \"down\": true}\n"
+                                         "{\"at\": 1.6, \"key\": \"Space\", \"down\": false}\n");
+    auto shoot = [&](const std::string& name, const char* at) {
+        const fs::path png = dir / name;
+        RunResult run = RunWindowed({"--scene", "Level1", "--script", (dir / "boost.jsonl").string(), "--pref-int",
+                                     "FirstHelp=3", "--pref-int", "TotalCoins=1250", "--screenshot", png.string(),
+                                     "--at", at},
+                                    dir, fs::path(VELORA_SOURCE_DIR) / "assets");
+        EXPECT_EQ(run.Code(), 0) << run.Describe();
+        return ReadPng(png);
+    };
+    const Image before = shoot("before.png", "1.4"), boost = shoot("boost.png", "2.2");
+    ASSERT_EQ(boost.width, 1280);
+    ASSERT_EQ(before.width, 1280);
+    // Streaks: thin lines a little lighter than what they cross. On both sides of the road (clear of the HUD), count
+    // the pixels lighter than those three rows above and below them; facades and pavements have few such ridges.
+    auto ridges = [](const Image& image, int x0, int y0, int x1, int y1) {
+        auto sum = [&](int x, int y) { const Rgb c = image.At(x, y); return c.r + c.g + c.b; };
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += sum(x, y) - sum(x, y - 3) > 36 && sum(x, y) - sum(x, y + 3) > 36 ? 1 : 0;
+        return n;
+    };
+    auto sides = [&](const Image& image) { return ridges(image, 0, 140, 440, 600) + ridges(image, 840, 140, 1280, 600); };
+    EXPECT_LT(sides(before), 400);
+    EXPECT_GT(sides(boost), 2000) << "speed lines streaking out over the scenery";
+    auto white = [](Rgb c) { return c.r > 235 && c.g > 235 && c.b > 235; };
+    EXPECT_GT(boost.Count(560, 610, 720, 710, white), 500) << "the speedometer's figures";
+    auto gold = [](Rgb c) { return c.r > 200 && c.g > 170 && c.b < 120; };
+    EXPECT_GT(boost.Count(90, 80, 260, 125, gold), 200) << "the coin balance";
 }
 
 // The garage as a player sees it: the coin balance and prices in gold, the upgrade bars filled to the bought
@@ -376,6 +419,32 @@ TEST_P(WindowTest, TheStartUpShowsThePrivacyFormAndReachesTheGarage) {
 
 INSTANTIATE_TEST_SUITE_P(Gl, WindowTest, ::testing::Values("core", "es"),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param == "es" ? "Es" : "Core"; });
+
+// The sound of a race as the mixer plays it, written by SDL's disk audio driver: music, engine, boosts, crashes
+// and near misses together never reach full scale, and the mix is not silent either.
+TEST(WindowRunTest, TheRaceMixNeverClips) {
+    TempDir dir;
+    const fs::path raw = dir / "mix.raw";
+    RunResult run = ::RunWindowed({"--scene", "Level1", "--autopilot", "--pref-int", "Difficulty=3", "--pref-int",
+                                 "Music=3", "--pref-float", "MusicVolume=1", "--seconds", "10"},
+                                dir, fs::path(VELORA_SOURCE_DIR) / "assets",
+                                {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + raw.string()});
+    ASSERT_EQ(run.Code(), 0) << run.Describe();
+    ASSERT_NE(run.err.find("driver disk"), std::string::npos) << "the disk driver played the mix: " << run.err;
+    const std::string bytes = e2e::ReadFile(raw);
+    const size_t samples = bytes.size() / 2;  // 16-bit stereo at 44.1 kHz
+    ASSERT_GT(samples, size_t(44100 * 2 * 5)) << "at least five seconds of sound";
+    size_t full = 0;
+    double energy = 0;
+    for (size_t i = 0; i < samples; ++i) {
+        std::int16_t v;
+        std::memcpy(&v, bytes.data() + 2 * i, 2);
+        full += (v == 32767 || v == -32768) ? 1 : 0;
+        energy += double(v) * double(v);
+    }
+    EXPECT_EQ(full, 0u) << "samples at full scale, of " << samples;
+    EXPECT_GT(std::sqrt(energy / double(samples)), 1000.0) << "a mix that can be heard";
+}
 
 // The shipped first level eight seconds in, on both contexts: the same file, pixel for pixel.
 TEST(WindowRunTest, BothContextsWriteTheSameRaceScreenshot) {

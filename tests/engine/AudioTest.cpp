@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -352,9 +353,11 @@ TEST_F(AudioTest, SuspendedSoundIsHeldOnTheDeviceAndGoesOnWhereItWas) {
     audio().SetSuspended(true);
     EXPECT_TRUE(audio().Suspended());
     VoiceId late = audio().Play(half, {.loop = true});
-    audio().Resume(paused);  // the game resumes it meanwhile: it waits for the return
-    Run(20);                 // two seconds: nothing advances, nothing ends
-    EXPECT_THAT(device.calls, ElementsAre("pause 1", "start 3 half at 0.00 loop gain 1.00 pan 0.0", "pause 3"));
+    audio().Resume(paused);         // the game resumes it meanwhile: it waits for the return
+    audio().SetLoop(music, false);  // the device starts it over from where it is, held as well
+    Run(20);                        // two seconds: nothing advances, nothing ends
+    EXPECT_THAT(device.calls, ElementsAre("pause 1", "start 3 half at 0.00 loop gain 1.00 pan 0.0", "pause 3", "stop 1",
+                                          "start 1 half at 0.10 gain 1.00 pan 0.0", "pause 1"));
     EXPECT_NEAR(audio().Time(music), 0.1, 1e-9);
     EXPECT_TRUE(audio().IsPlaying(music));
     EXPECT_TRUE(audio().IsPlaying(paused));
@@ -368,6 +371,67 @@ TEST_F(AudioTest, SuspendedSoundIsHeldOnTheDeviceAndGoesOnWhereItWas) {
     Run(1);
     EXPECT_NEAR(audio().Time(music), 0.2, 1e-9);
     EXPECT_TRUE(audio().IsPaused(late));
+    engine.SetAudio(nullptr);  // before the log goes
+}
+
+// A clip's peak is its loudest sample; the compressed formats, whose samples only the device decodes, count as
+// full scale.
+TEST(AudioClipTest, WavPeaksAreReadFromTheSamples) {
+    struct Case {
+        std::uint16_t bits, code;
+        std::uint64_t raw;
+        float peak;
+    };
+    float quarter = 0.25f;
+    std::uint32_t quarterBits;
+    std::memcpy(&quarterBits, &quarter, 4);
+    for (const Case& c : {Case{16, 1, 16384, 0.5f}, Case{16, 1, 0x8000, 1.f}, Case{16, 1, 0, 0.f},
+                          Case{8, 1, 192, 0.5f}, Case{24, 1, 0xC00000, 0.5f}, Case{32, 3, quarterBits, 0.25f}}) {
+        audiotest::WavShape shape;
+        shape.bits = c.bits;
+        shape.code = c.code;
+        shape.frames = 100;
+        EXPECT_FLOAT_EQ(Clip(audiotest::WavOf(shape, c.raw))->Peak(), c.peak) << c.bits << " bits, raw " << c.raw;
+    }
+}
+
+// Voices that could add up past full scale are all turned down together before the device hears them, at once;
+// when the load falls the mix comes back up gradually, never past what the voices playing allow.
+TEST_F(AudioTest, TheMixIsTurnedDownBeforeItCouldClipAndComesBackSlowly) {
+    DeviceLog log;
+    engine.SetAudio(std::make_unique<RecordingDevice>(log));
+    audiotest::WavShape shape;
+    shape.frames = 80000;  // 10 s
+    auto loud = Clip(audiotest::WavOf(shape, 16384), "loud");  // peak 0.5
+    // What the device is told for each voice's gain, times the clip's peak, summed: what the mix can reach.
+    auto reach = [&](std::initializer_list<VoiceId> voices) {
+        float sum = 0.f;
+        for (VoiceId v : voices) sum += audio().Gain(v) * audio().MixScale() * audio().Clip(v)->Peak();
+        return sum;
+    };
+    VoiceId a = audio().Play(loud, {.loop = true});
+    EXPECT_FLOAT_EQ(audio().MixScale(), 1.f) << "room for one";
+    VoiceId b = audio().Play(loud, {.volume = 0.8f});
+    EXPECT_FLOAT_EQ(audio().Load(), 0.9f);
+    EXPECT_NEAR(audio().MixScale(), Audio::kHeadroom / 0.9f, 1e-6);
+    EXPECT_LE(reach({a, b}), Audio::kHeadroom + 1e-6);
+    // The first voice was turned down before the second started, which started turned down.
+    EXPECT_THAT(log.calls, ElementsAre("start 1 loud at 0.00 loop gain 1.00 pan 0.0", "level 1 0.99 0.0",
+                                       "level 2 0.79 0.0", "start 2 loud at 0.00 gain 0.79 pan 0.0"));
+    VoiceId c = audio().Play(loud);
+    audio().SetVolume(c, 1.f);
+    EXPECT_LE(reach({a, b, c}), Audio::kHeadroom + 1e-6);
+    const float low = audio().MixScale();
+    EXPECT_NEAR(low, Audio::kHeadroom / 1.4f, 1e-6);
+
+    audio().Pause(b);  // a paused voice adds nothing; the rise is gradual
+    audio().Stop(c);
+    Run(1);
+    EXPECT_NEAR(audio().MixScale(), low + Audio::kRelease * 0.1f, 1e-5);
+    Run(20);
+    EXPECT_FLOAT_EQ(audio().MixScale(), 1.f);
+    audio().Resume(b);  // back in: down again at once
+    EXPECT_LE(reach({a, b}), Audio::kHeadroom + 1e-6);
     engine.SetAudio(nullptr);  // before the log goes
 }
 

@@ -75,6 +75,18 @@ inline Bytes Wav(const WavShape& s = {}) {
     return Riff({FormatChunk(s, blockAlign), DataChunk(size, size)});
 }
 
+// A WAV whose every sample holds this raw value (little-endian, as wide as s.bits), for a clip of known peak.
+inline Bytes WavOf(const WavShape& s, std::uint64_t raw) {
+    auto blockAlign = std::uint16_t(s.channels * s.bits / 8);
+    std::uint32_t size = s.frames * blockAlign;
+    Bytes data;
+    PutTag(data, "data");
+    Put32(data, size);
+    for (std::uint32_t i = 0; i < s.frames * s.channels; ++i)
+        for (int k = 0; k < s.bits / 8; ++k) data.push_back(std::uint8_t(raw >> (8 * k)));
+    return Riff({FormatChunk(s, blockAlign), data});
+}
+
 // A silent 8 kHz mono WAV lasting this many seconds.
 inline Bytes WavSeconds(double seconds) {
     WavShape s;

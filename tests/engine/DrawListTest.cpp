@@ -135,10 +135,12 @@ TEST_F(DrawListTest, ARoadGrownLongDrawsOnlyWhatIsAhead) {
 // placed and tested anew.
 engine::CameraView Expected(const engine::Camera& camera) {
     engine::CameraView v;
+    v.opaque.resize(engine::kMeshShapeCount);
+    v.transparent.resize(engine::kMeshShapeCount);
     const engine::Frustum frustum = camera.ViewFrustum();
     const glm::vec3 eye = camera.GetTransform().Position();
     for (const engine::MeshRenderer* r : engine::MeshRenderer::AllRenderers()) {
-        if (r->Shape() == MeshShape::Unknown || r->color.w <= 0.f) continue;
+        if (r->Shape() == MeshShape::Unknown || r->Shape() == MeshShape::Model || r->color.w <= 0.f) continue;
         glm::mat4 m = r->GetTransform().LocalToWorld();
         m = glm::translate(m, r->offset);
         m = glm::scale(m, r->size);

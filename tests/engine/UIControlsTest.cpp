@@ -87,6 +87,47 @@ TEST_F(UIControlsTest, HoldButtonsCallEveryFrameWhileHeldAndGroupsReleaseOnce) {
     EXPECT_THAT(calls, ElementsAre("L", "up"));
 }
 
+// onPress acts the moment a press lands, once per press, not on letting go; two fingers on two hold buttons hold
+// both, and a second finger on a held button is a press of its own.
+TEST_F(UIControlsTest, HoldButtonsActOnThePressAndEachFingerHoldsItsOwn) {
+    std::vector<std::string> calls;
+    auto* steer = Widget<engine::HoldButton>("Steer", {100, 100}, {160, 160});
+    auto* boost = Widget<engine::HoldButton>("Boost", {1180, 100}, {160, 160});
+    boost->onPress.AddListener([&] { calls.push_back("boost"); });
+    steer->onHold.AddListener([&] { calls.push_back("steer"); });
+    auto& in = engine.GetInput();
+    in.QueuePointerMove(100, 100, 1);
+    in.QueuePointerButton(0, true, 1);
+    Run(1);
+    EXPECT_THAT(calls, ElementsAre("steer"));
+    calls.clear();
+    in.QueuePointerMove(1180, 100, 2);
+    in.QueuePointerButton(0, true, 2);
+    Run(1);
+    EXPECT_THAT(calls, ElementsAre("boost", "steer")) << "on the press, while the other finger steers";
+    EXPECT_TRUE(steer->IsHeld() && boost->IsHeld());
+    calls.clear();
+    Run(2);
+    EXPECT_THAT(calls, ElementsAre("steer", "steer")) << "held: no second boost";
+    calls.clear();
+    in.QueuePointerMove(1180, 100, 3);
+    in.QueuePointerButton(0, true, 3);
+    in.QueuePointerLeave(2);
+    Run(1);
+    EXPECT_THAT(calls, ElementsAre("boost", "steer"));
+    EXPECT_TRUE(boost->IsHeld()) << "the third finger still holds it after the second is lifted";
+    in.QueuePointerLeave(3);
+    in.QueuePointerLeave(1);
+    Run(1);
+    EXPECT_FALSE(steer->IsHeld() || boost->IsHeld());
+    boost->interactable = false;
+    calls.clear();
+    in.QueuePointerMove(1180, 100, 1);
+    in.QueuePointerButton(0, true, 1);
+    Run(1);
+    EXPECT_TRUE(calls.empty()) << "not interactable: no press";
+}
+
 TEST_F(UIControlsTest, HoldButtonCallsPersistentMethodsFromAFile) {
     // The race's steering binding: Steer(-1) while held, SteerUp() while not.
     auto* left = Widget<engine::HoldButton>("Left", {100, 100}, {160, 160});

@@ -348,3 +348,42 @@ TEST_F(UIPointerTest, ClicksAreTraced) {
 }
 
 }  // namespace
+
+// Fingers are pointers of their own: each hovers and presses on its own, and a lifted finger ends its press (with a
+// click where it went down) and leaves what it was over; the mouse is not disturbed by them.
+TEST_F(UIPointerTest, SeveralPointersPressOnTheirOwnAndALiftedFingerLeaves) {
+    SceneObject* canvas = Canvas("Canvas", 0);
+    Logged(Box(canvas, "A", {200, 200}, {100, 100}));
+    Logged(Box(canvas, "B", {800, 200}, {100, 100}));
+    auto& in = engine.GetInput();
+    in.QueuePointerMove(900, 600);  // the mouse, over nothing
+    in.QueuePointerMove(200, 200, 1);
+    in.QueuePointerButton(0, true, 1);
+    in.QueuePointerMove(800, 200, 2);
+    in.QueuePointerButton(0, true, 2);
+    Run(1);
+    EXPECT_THAT(TakeHeard(), ElementsAre("A.Enter", "A.Down0", "B.Enter", "B.Down0"));
+    EXPECT_EQ(in.TouchCount(), 2);
+    EXPECT_TRUE(in.TouchSeen());
+    EXPECT_FALSE(in.GetPointerButton(0)) << "the mouse's button is its own";
+    EXPECT_EQ(in.PointerPosition(), glm::vec2(900, 600));
+    EXPECT_EQ(in.PointerPosition(2), glm::vec2(800, 200));
+    EXPECT_EQ(Events().PointerPosition(), glm::vec2(900, 600)) << "between events the mouse counts";
+
+    // Finger 1 slides off A and is lifted: A hears the up but no click; finger 2 still holds B.
+    in.QueuePointerMove(500, 500, 1);
+    in.QueuePointerLeave(1);
+    Run(1);
+    EXPECT_THAT(TakeHeard(), ElementsAre("A.Exit", "A.Drag0", "A.Up0"));
+    EXPECT_EQ(in.TouchCount(), 1);
+    EXPECT_EQ(Events().HasPointer(), true);
+
+    // Finger 2 is lifted where it went down: up, click, then it leaves B.
+    in.QueuePointerButton(0, false, 2);
+    in.QueuePointerLeave(2);
+    in.QueuePointerLeave(7);  // never there: left out
+    Run(1);
+    EXPECT_THAT(TakeHeard(), ElementsAre("B.Up0", "B.Click0", "B.Exit"));
+    EXPECT_EQ(in.TouchCount(), 0);
+    EXPECT_TRUE(in.TouchSeen()) << "it stays known that the screen is touched";
+}

@@ -20,6 +20,7 @@
 #include "engine/UI/Button.h"
 #include "engine/UI/Canvas.h"
 #include "engine/UI/Dropdown.h"
+#include "engine/UI/HoldButton.h"
 #include "engine/UI/EventSystem.h"
 #include "engine/UI/GraphicRaycaster.h"
 #include "engine/UI/Image.h"
@@ -126,6 +127,17 @@ protected:
         }
         SDL_PushEvent(&e);
     }
+    // A finger event as a touch screen sends it: x and y are fractions of the window from its top-left.
+    void Finger(Uint32 type, SDL_FingerID finger, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = finger;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        e.tfinger.pressure = 1;
+        SDL_PushEvent(&e);
+    }
     void Key(Uint32 type, SDL_Keycode key) {
         SDL_Event e{};
         e.type = type;
@@ -177,6 +189,76 @@ TEST_P(WindowTest, KeysAndTheMouseReachInputAndWidgets) {
     Mouse(SDL_MOUSEBUTTONUP, 740, 620);
     Frame();
     EXPECT_NEAR(slider->Value(), 0.75f, 0.01f);
+}
+
+// Two fingers on the touch screen, as SDL delivers them to the window: each is a pointer of its own, so one holds
+// a steering control while the other presses a button that acts on the press; the mouse SDL makes of a finger is
+// not taken for another pointer.
+TEST_P(WindowTest, TwoFingersHoldTwoControlsAtOnce) {
+    SceneObject* canvas = Canvas();
+    auto* steer = Widget<engine::HoldButton>(canvas, {128, 144}, {200, 200});   // the lower left
+    auto* boost = Widget<engine::HoldButton>(canvas, {1152, 144}, {200, 200});  // the lower right
+    int boosts = 0, held = 0;
+    boost->onPress.AddListener([&] { ++boosts; });
+    steer->onHold.AddListener([&] { ++held; });
+    auto& in = engine->GetInput();
+
+    Finger(SDL_FINGERDOWN, 11, 0.1f, 0.8f);
+    Frame();
+    EXPECT_TRUE(steer->IsHeld());
+    EXPECT_EQ(in.TouchCount(), 1);
+    EXPECT_NEAR(in.PointerPosition(1).x, 128.f, 0.5f);
+    EXPECT_NEAR(in.PointerPosition(1).y, 144.f, 0.5f);
+    SDL_Event mouse{};  // what SDL adds for the first finger
+    mouse.type = SDL_MOUSEBUTTONDOWN;
+    mouse.button.which = SDL_TOUCH_MOUSEID;
+    mouse.button.button = SDL_BUTTON_LEFT;
+    mouse.button.x = 1152;
+    mouse.button.y = 576;
+    SDL_PushEvent(&mouse);
+    Finger(SDL_FINGERDOWN, 22, 0.9f, 0.8f);
+    Frame();
+    EXPECT_EQ(boosts, 1) << "on the press, once";
+    EXPECT_TRUE(steer->IsHeld() && boost->IsHeld());
+    EXPECT_FALSE(in.GetPointerButton(0)) << "the finger's mouse is left out";
+    EXPECT_EQ(in.TouchCount(), 2);
+
+    Finger(SDL_FINGERMOTION, 11, 0.15f, 0.75f);  // steering on, a little off the middle
+    Finger(SDL_FINGERUP, 22, 0.9f, 0.8f);
+    Frame();
+    EXPECT_TRUE(steer->IsHeld()) << "lifting the boost finger leaves the steering held";
+    EXPECT_FALSE(boost->IsHeld());
+    const int heldBefore = held;
+    Frame();
+    EXPECT_EQ(held, heldBefore + 1);
+    Finger(SDL_FINGERUP, 11, 0.15f, 0.75f);
+    Frame();
+    EXPECT_FALSE(steer->IsHeld());
+    EXPECT_EQ(in.TouchCount(), 0);
+    EXPECT_EQ(boosts, 1);
+}
+
+// A camera's speed lines are drawn over its picture while it has any, and not at all at 0.
+TEST_P(WindowTest, SpeedLinesStreakOverTheCamerasPicture) {
+    SceneObject* eye = engine->CreateObject("Eye");
+    auto* camera = eye->AddComponent<engine::Camera>();
+    camera->backgroundColor = {0, 0, 0, 1};
+    auto bright = [&] {
+        int n = 0;
+        for (int y = 0; y < 720; y += 4)
+            for (int x = 0; x < 1280; x += 4) n += At(x, y).r > 40 ? 1 : 0;
+        return n;
+    };
+    Frame();
+    Draw();
+    EXPECT_EQ(bright(), 0);
+    const int calls = window->Stats().drawCalls;
+    camera->speedLines = 1.f;
+    Frame();
+    Draw();
+    EXPECT_GT(bright(), 200);
+    EXPECT_EQ(window->Stats().drawCalls, calls + 1) << "one draw for all the lines";
+    EXPECT_EQ(At(640, 360).r, 0) << "the middle of the view stays clear";
 }
 
 TEST_P(WindowTest, SpritesStandUprightAndGroupsAndTintsShow) {

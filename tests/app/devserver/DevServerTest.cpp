@@ -202,7 +202,7 @@ TEST(DevServer, FaultSwitchesSetThroughTheAdminEndpointChangeHowAPathAnswers) {
     const auto after = json::parse(HttpRequest(server.Port(), "GET", "/admin/faults").body);
     EXPECT_EQ(after["faults"].size(), 2u) << "a refused change changes nothing";
     const auto endpoints = json::parse(HttpRequest(server.Port(), "GET", "/admin/endpoints").body)["endpoints"];
-    EXPECT_EQ(endpoints.size(), 5u);
+    EXPECT_EQ(endpoints.size(), 7u) << "the switch and heartbeat exchanges and the version server's two";
 }
 
 TEST(DevServer, TheRequestLogHasALineForEveryRequestAsItArrives) {

@@ -30,6 +30,7 @@
 #include "engine/Package.h"
 #include "engine/Preferences.h"
 #include "engine/Scene.h"
+#include "engine/Object.h"
 #include "engine/SceneObject.h"
 #include "engine/Trace.h"
 #include "engine/UI/RectTransform.h"
@@ -633,14 +634,17 @@ TEST(StartupChainTest, TheMenuProcedureQuietsTheLogAndLoopsAdsAndBeatsWithTheSwi
 TEST(StartupChainTest, ARestartStartsAgainAtTheLaunch) {
     ChainWorld w({.consentStored = true});
     ASSERT_TRUE(w.RunUntilProcedure("ProcedureMenu"));
-    framework::ProcedureComponent* before = GameEntry::Procedure();
+    // A reference, not an address: the new component may well be allocated where the old one was.
+    engine::Ref<framework::ProcedureComponent> before = GameEntry::Procedure();
+    ASSERT_NE(before.Get(), nullptr);
     const size_t firstPass = w.procedures.size();
     framework::FrameworkRegistry::Shutdown(framework::ShutdownType::Restart);
     ASSERT_TRUE(w.RunUntil([&] { return w.procedures.size() > firstPass && w.procedures.back() == "ProcedureMenu"; }));
     EXPECT_EQ(w.procedures[firstPass], "ProcedureLaunch");
     EXPECT_EQ(std::vector<std::string>(w.procedures.begin() + long(firstPass), w.procedures.end()),
               std::vector<std::string>(w.procedures.begin(), w.procedures.begin() + long(firstPass)));
-    EXPECT_NE(GameEntry::Procedure(), before);
+    EXPECT_EQ(before.Get(), nullptr) << "the first pass's components are gone";
+    EXPECT_NE(GameEntry::Procedure(), nullptr);
     EXPECT_EQ(w.Active(), "Garage");
     EXPECT_FALSE(engine::Log::InfoEnabled()) << "quiet again in the second menu";
 }
