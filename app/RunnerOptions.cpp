@@ -2,7 +2,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
+
+#include "engine/AppDirectories.h"
 
 namespace velora {
 
@@ -67,15 +68,12 @@ void ParsePlatform(const std::string& flag, const std::string& text, RunnerOptio
 
 }  // namespace
 
-std::filesystem::path DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "velora";
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home && *home ? home : ".") / ".local" / "share" / "velora";
-}
+std::filesystem::path DefaultDataDir() { return engine::PlatformDataDirectory(); }
 
 RunnerOptions ParseOptions(const std::vector<std::string>& args) {
     RunnerOptions o;
     o.dataDir = DefaultDataDir();
+    bool glGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& flag = args[i];
         auto value = [&]() -> const std::string& {
@@ -94,7 +92,12 @@ RunnerOptions ParseOptions(const std::vector<std::string>& args) {
         else if (flag == "--mini-game-info") o.miniGameInfoFile = value();
         else if (flag == "--screenshot") o.screenshotFile = value();
         else if (flag == "--at") o.screenshotAt = ParseNumber(flag, value(), false);
-        else if (flag == "--autopilot") o.autopilot = true;
+        else if (flag == "--gl") {
+            const std::string& api = value();
+            if (api != "core" && api != "es") throw UsageError(flag + ": expected core or es, got '" + api + "'");
+            o.glEs = api == "es";
+            glGiven = true;
+        } else if (flag == "--autopilot") o.autopilot = true;
         else if (flag == "--debug-keys") o.debugKeys = true;
         else if (flag == "--mobile") o.mobile = true;
         else if (flag == "--web-timeout") o.webTimeout = static_cast<float>(ParseNumber(flag, value(), true));
@@ -132,6 +135,7 @@ RunnerOptions ParseOptions(const std::vector<std::string>& args) {
     if (o.screenshotAt && o.screenshotFile.empty()) throw UsageError("--at: expected --screenshot FILE with it");
     if (!o.screenshotFile.empty() && o.headless)
         throw UsageError("--screenshot: needs the window, so it cannot go with --headless");
+    if (glGiven && o.headless) throw UsageError("--gl: chooses the window's OpenGL, so it cannot go with --headless");
     if (o.realtime && !o.headless && o.screenshotFile.empty())
         throw UsageError("--realtime: paces a run on the simulated clock; it goes with --headless or --screenshot (the "
                          "window keeps the wall clock already)");

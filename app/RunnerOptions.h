@@ -38,6 +38,7 @@ struct RunnerOptions {
     std::string miniGameInfoFile;  // replaces the shipped MiniGameInfo text for this run
     std::string screenshotFile;    // a windowed run that writes the frame drawn at screenshotAt and exits
     std::optional<double> screenshotAt;
+    bool glEs = false;             // --gl es: the window draws on an OpenGL ES 3.0 context, as on a phone
     bool autopilot = false;        // drive every race that loads and end the run when one is finished
     bool debugKeys = false;        // the garage's debug keys (H deletes every saved entry, E adds coins) act
     bool mobile = false;           // the race's touch controls from the start, as on a phone

@@ -42,12 +42,14 @@ public:
         engine::WindowOptions w;
         w.visible = !Screenshot();
         w.vsync = !Screenshot();
+        w.api = m_options.glEs ? engine::WindowOptions::Api::Es : engine::WindowOptions::Api::Core;
         try {
             m_window = engine::Window::Open(engine, w);
         } catch (const engine::WindowError& e) {
             throw FrontEndError(std::string("the game window cannot be opened: ") + e.what());
         }
         m_opened = Clock::now();
+        engine::Log::Info("Window: {0} ({1})", m_window->GlVersion(), m_window->RendererName());
         // Screenshots are silent: nobody listens, and the run stays the same on machines without a sound card.
         // Otherwise the sound card is opened beside the first frames; until it is up the game plays silent.
         if (!Screenshot()) m_audio = std::make_unique<engine::SdlAudioOpener>();
@@ -86,6 +88,11 @@ public:
 
     void FrameEnd() override {
         if (!m_window) return;
+        if (!Screenshot() && m_window->Away()) {
+            // Nothing to draw on: the game goes on slowly (the race is paused) until the player is back.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            return;
+        }
         if (!Screenshot()) {
             const auto simulated = Clock::now();
             m_window->Draw();

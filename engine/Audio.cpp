@@ -21,7 +21,19 @@ void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {
     for (auto& [id, v] : m_voices) {
         m_backend->Start(id, v.clip, v.time, v.settings.loop, DeviceGain(v), v.settings.pan);
         v.startedPartWay = v.time > 0;
-        if (v.paused) m_backend->Pause(id);
+        if (v.paused || m_suspended) m_backend->Pause(id);
+    }
+}
+
+void Audio::SetSuspended(bool suspended) {
+    if (suspended == m_suspended) return;
+    m_suspended = suspended;
+    for (auto& [id, v] : m_voices) {
+        if (v.paused) continue;
+        if (suspended)
+            m_backend->Pause(id);
+        else
+            m_backend->Resume(id);
     }
 }
 
@@ -72,6 +84,7 @@ VoiceId Audio::Play(std::shared_ptr<const AudioClip> clip, const VoiceSettings& 
     // The others turn down before the new voice is heard.
     Balance();
     m_backend->Start(id, stored.clip, stored.time, stored.settings.loop, DeviceGain(stored), stored.settings.pan);
+    if (m_suspended) m_backend->Pause(id);
     return id;
 }
 
@@ -88,7 +101,7 @@ void Audio::StopAll() {
 void Audio::Pause(VoiceId voice) {
     if (Voice* v = Find(voice); v && !v->paused) {
         v->paused = true;
-        m_backend->Pause(voice);
+        if (!m_suspended) m_backend->Pause(voice);  // held already
     }
 }
 
@@ -96,7 +109,7 @@ void Audio::Resume(VoiceId voice) {
     if (Voice* v = Find(voice); v && v->paused) {
         v->paused = false;
         Balance();
-        m_backend->Resume(voice);
+        if (!m_suspended) m_backend->Resume(voice);
     }
 }
 
@@ -152,7 +165,7 @@ void Audio::SetLoop(VoiceId voice, bool loop) {
     m_backend->Stop(voice);
     m_backend->Start(voice, v->clip, v->time, loop, DeviceGain(*v), v->settings.pan);
     v->startedPartWay = v->time > 0;
-    if (v->paused) m_backend->Pause(voice);
+    if (v->paused || m_suspended) m_backend->Pause(voice);
 }
 
 bool Audio::Loop(VoiceId voice) const {
@@ -222,7 +235,7 @@ void Audio::SetListenerPosition(const glm::vec3& position) {
 }
 
 void Audio::Update(double realSeconds) {
-    if (!(realSeconds > 0) || !std::isfinite(realSeconds)) return;
+    if (!(realSeconds > 0) || !std::isfinite(realSeconds) || m_suspended) return;
     std::vector<VoiceId> ended;
     for (auto& [id, v] : m_voices) {
         if (v.paused) continue;

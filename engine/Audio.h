@@ -117,7 +117,14 @@ public:
     const glm::vec3& ListenerPosition() const { return m_listener; }
 
     // Advances every playing voice by this much real time; a voice that does not loop ends when its clip does.
+    // Nothing advances while the sound is suspended.
     void Update(double realSeconds);
+
+    // The whole sound held while the application is away (Engine::SetApplicationPaused): every voice is paused
+    // on the device where it is, and one started meanwhile starts paused; coming back, the voices the game has not
+    // paused itself go on from there. The voices' own state (IsPlaying, IsPaused) is the game's and does not change.
+    void SetSuspended(bool suspended);
+    bool Suspended() const { return m_suspended; }
 
 private:
     struct Voice {
@@ -141,6 +148,7 @@ private:
     std::map<VoiceId, Voice> m_voices;
     VoiceId m_next = 1;
     glm::vec3 m_listener{0.f};
+    bool m_suspended = false;
 };
 
 }  // namespace engine

@@ -9,6 +9,9 @@
 //   OnCollisionEnter / OnTriggerEnter after the physics step that produced them;
 //   OnDisable  when it is disabled, its object deactivated, or before it is destroyed;
 //   OnDestroy  once, at the end of the frame in which it or its object was destroyed.
+// Outside that order: OnApplicationPause(true) when the application leaves the player (a phone's app going to the
+// background, a desktop window minimised or losing focus) and OnApplicationPause(false) when it is back
+// (Engine::SetApplicationPaused), on every enabled component of an active object.
 // A disabled component gets no Start and no per-frame calls. Overrides must be public.
 #include <cstdint>
 #include <string>
@@ -46,6 +49,7 @@ public:
     virtual void OnDestroy() {}
     virtual void OnCollisionEnter(const Collision&) {}
     virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnApplicationPause(bool) {}
 
     SceneObject& GetSceneObject() const { return *m_object; }
     Transform& GetTransform() const;

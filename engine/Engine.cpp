@@ -510,6 +510,22 @@ void Engine::ReportStartupFailure(std::string reason) {
     if (m_startupFailure.empty()) m_startupFailure = reason.empty() ? "start-up failed" : std::move(reason);
 }
 
+void Engine::SetApplicationPaused(bool paused) {
+    if (paused == m_applicationPaused) return;
+    m_applicationPaused = paused;
+    if (Trace::Enabled()) Trace::Emit("application", {{"paused", paused}});
+    m_audio->SetSuspended(paused);
+    // Every write is committed already; folding the journal back leaves one file for a system that stops the app.
+    if (paused) m_prefs->Save();
+    std::vector<Ref<Component>> listeners;
+    ForEachLiveObject([&](SceneObject& o) {
+        for (const auto& c : o.Components())
+            if (c->IsActiveAndEnabled()) listeners.emplace_back(c.get());
+    });
+    for (const Ref<Component>& c : listeners)
+        if (c && c->IsActiveAndEnabled()) c->OnApplicationPause(paused);
+}
+
 void Engine::Quit(std::string kind) {
     if (m_quit) return;
     m_quit = true;

@@ -158,6 +158,15 @@ public:
     void ReportStartupFailure(std::string reason);
     const std::string& StartupFailure() const { return m_startupFailure; }
 
+    // The application leaving the player and coming back, as the window reports it (a phone's app going to the
+    // background and returning; on a desktop the window minimised or losing focus, and restored or focused).
+    // Leaving: the sound is suspended (Audio::SetSuspended), the preferences store is saved, and every enabled
+    // component of an active object hears OnApplicationPause(true), gathered first, delivered after. Coming back:
+    // the sound goes on and they hear OnApplicationPause(false); whatever the game paused stays paused until the
+    // player resumes it. Setting the state it is in does nothing.
+    void SetApplicationPaused(bool paused);
+    bool ApplicationPaused() const { return m_applicationPaused; }
+
     void Quit(std::string kind = "application");
     bool QuitRequested() const { return m_quit; }
     const std::string& QuitKind() const { return m_quitKind; }
@@ -221,6 +230,7 @@ private:
     std::string m_startupFailure;
     bool m_quit = false;
     std::string m_quitKind;
+    bool m_applicationPaused = false;
 };
 
 template <class T>

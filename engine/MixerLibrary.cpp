@@ -7,7 +7,11 @@ namespace engine {
 namespace {
 
 #ifndef VELORA_SDL2_MIXER_LIBRARY
+#ifdef __ANDROID__
+#define VELORA_SDL2_MIXER_LIBRARY "libSDL2_mixer.so"  // as the APK carries it, beside libSDL2.so
+#else
 #define VELORA_SDL2_MIXER_LIBRARY "libSDL2_mixer-2.0.so.0"
+#endif
 #endif
 
 struct Loaded {

@@ -38,6 +38,10 @@ void PauseMenu::Update() {
     if (engine::Engine::Get().GetInput().GetKeyDown("Escape")) Pause();
 }
 
+void PauseMenu::OnApplicationPause(bool paused) {
+    if (paused) Pause();
+}
+
 void PauseMenu::RestoreGameSpeed() { engine::Engine::Get().GetTime().SetTimeScale(SavedProgress::GameTimeScale()); }
 
 void PauseMenu::ShowSteering(float value) {

@@ -4,7 +4,9 @@
 // is finishing: isFinished is set, or the race's referee (ScoreManager) says the race is ending. Letting the game
 // run again restores the saved game speed; Exit from a frozen race (paused, or the finish panel up) keeps it frozen
 // until the garage has loaded, and a second Exit while it loads starts no second load. The stored steering limit
-// is shown at race start without being written back.
+// is shown at race start without being written back. When the application leaves the player (the phone's app
+// goes to the background, the window is minimised or loses focus) the race pauses as Escape pauses it, and stays
+// paused when the player is back, until they resume.
 #include <string>
 
 #include "engine/Component.h"
@@ -25,6 +27,7 @@ public:
 
     void Start() override;
     void Update() override;
+    void OnApplicationPause(bool paused) override;
 
     void Pause();
     void Resume();

@@ -8,8 +8,10 @@
 
 #ifdef VELORA_HAVE_JNI
 
-#include <dlfcn.h>
 #include <jni.h>
+#ifndef __ANDROID__
+#include <dlfcn.h>  // the desktop host loads libjvm itself
+#endif
 
 #include <atomic>
 #include <cstdint>
@@ -300,6 +302,7 @@ void BindPlayer(JNIEnv* env) {
     env->DeleteLocalRef(cls);
 }
 
+#ifndef __ANDROID__
 using CreateJavaVmFn = jint(JNICALL*)(JavaVM**, void**, void*);
 using GetCreatedJavaVmsFn = jint(JNICALL*)(JavaVM**, jsize, jsize*);
 
@@ -314,9 +317,22 @@ std::string CreateVmErrorText(jint rc) {
         default: return "error " + std::to_string(rc);
     }
 }
+#endif
 
 }  // namespace
 
+bool JvmRunning() { return State().vm.load() != nullptr; }
+
+#ifdef __ANDROID__
+// The phone: the app's own JVM loads the game library and hands itself over in JNI_OnLoad; no JVM library is ever
+// looked for or opened.
+std::vector<std::filesystem::path> JvmLibraryCandidates() { return {}; }
+
+void StartJvm(const JvmSettings&) {
+    if (!JvmRunning())
+        throw JvmError("on a phone the JVM is the app's: it loads the game library, which takes it in JNI_OnLoad");
+}
+#else
 std::vector<std::filesystem::path> JvmLibraryCandidates() {
     std::vector<std::filesystem::path> out;
     if (const char* library = std::getenv("VELORA_JVM_LIBRARY"); library && *library) return {library};
@@ -327,8 +343,6 @@ std::vector<std::filesystem::path> JvmLibraryCandidates() {
 #endif
     return out;
 }
-
-bool JvmRunning() { return State().vm.load() != nullptr; }
 
 void StartJvm(const JvmSettings& settings) {
     VmState& s = State();
@@ -381,6 +395,7 @@ void StartJvm(const JvmSettings& settings) {
     s.started = true;
     s.vm.store(vm);
 }
+#endif
 
 void CreateHostActivity(std::string_view className) {
     if (!JvmRunning()) throw JvmError("no JVM is running in this process");

@@ -18,7 +18,7 @@
 // changes (instances, particles, UI vertices) goes to the GPU in one write into one buffer kept from frame to
 // frame (StreamBuffer.h). Sprite textures are uploaded once and kept while the texture lives; rendered texts are
 // kept until no frame has drawn them for a sixth of a second.
-#include <GL/glew.h>
+#include "engine/Window/Gl.h"
 
 #include <cstddef>
 #include <cstdint>

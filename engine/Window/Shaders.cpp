@@ -1,5 +1,6 @@
 #include "engine/Window/Shaders.h"
 
+#include <cstring>
 #include <string>
 
 #include "engine/Window/Window.h"
@@ -214,19 +215,21 @@ void main() {
 
 }  // namespace shaders
 
-namespace {
-
-// The #version line (and, for GLSL ES, the default precision) of the current context.
-const char* Header() {
+GlApi CurrentGlApi() {
     const GLubyte* version = glGetString(GL_VERSION);
-    const std::string v = version ? reinterpret_cast<const char*>(version) : "";
-    if (v.rfind("OpenGL ES", 0) == 0) return "#version 300 es\nprecision highp float;\n";
-    return "#version 330 core\n";
+    return version && std::strncmp(reinterpret_cast<const char*>(version), "OpenGL ES", 9) == 0 ? GlApi::Es : GlApi::Core;
 }
 
-GLuint Compile(GLenum kind, const char* source, const char* name) {
+const char* ShaderPreamble(GlApi api) {
+    // ES wants a precision for floats in fragment shaders; high precision everywhere keeps both APIs' pixels alike.
+    return api == GlApi::Es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+}
+
+namespace {
+
+GLuint Compile(GLenum kind, const char* preamble, const char* source, const char* name) {
     GLuint s = glCreateShader(kind);
-    const char* parts[] = {Header(), source};
+    const char* parts[] = {preamble, source};
     glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
@@ -243,7 +246,15 @@ GLuint Compile(GLenum kind, const char* source, const char* name) {
 }  // namespace
 
 GLuint LinkProgram(const char* vertex, const char* fragment, const char* name) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vertex, name), f = Compile(GL_FRAGMENT_SHADER, fragment, name);
+    const char* preamble = ShaderPreamble(CurrentGlApi());
+    GLuint v = Compile(GL_VERTEX_SHADER, preamble, vertex, name);
+    GLuint f = 0;
+    try {
+        f = Compile(GL_FRAGMENT_SHADER, preamble, fragment, name);
+    } catch (const WindowError&) {
+        glDeleteShader(v);
+        throw;
+    }
     GLuint p = glCreateProgram();
     glAttachShader(p, v);
     glAttachShader(p, f);
@@ -255,6 +266,7 @@ GLuint LinkProgram(const char* vertex, const char* fragment, const char* name) {
     if (!ok) {
         char log[2048] = {};
         glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        glDeleteProgram(p);
         throw WindowError(std::string("the ") + name + " shaders do not link: " + log);
     }
     return p;

@@ -5,9 +5,12 @@
 // behind everything), the particle shader (camera-facing quads, centre, size and colour per instance), the UI
 // shader (textured, coloured 2D triangles), the copy shader (the finished frame onto the window, pixel for
 // pixel) and the speed lines over a camera's picture, and building a program out of a pair of them in the current
-// OpenGL context. The sources carry no #version line: the builder puts "#version 330 core" in front on desktop
-// OpenGL and "#version 300 es" with the default float precision on OpenGL ES.
-#include <GL/glew.h>
+// OpenGL context.
+//
+// The sources carry no #version line: they are written in what GLSL 3.30 and GLSL ES 3.00 share, and the program
+// builder puts the version of the current context in front ("#version 330 core", or "#version 300 es" with high
+// float precision), so one source serves a desktop's context and a phone's.
+#include "engine/Window/Gl.h"
 
 namespace engine {
 
@@ -28,7 +31,10 @@ extern const char* const kCopyFragment;
 extern const char* const kSpeedLinesFragment;
 }  // namespace shaders
 
-// Compiles and links a vertex and a fragment shader with the context's #version line in front. Throws WindowError
+// What the builder puts in front of every source for a context of this kind.
+const char* ShaderPreamble(GlApi api);
+
+// Compiles and links a vertex and a fragment shader with the context's preamble in front. Throws WindowError
 // naming the program and giving the driver's log when either does not compile or they do not link.
 GLuint LinkProgram(const char* vertex, const char* fragment, const char* name);
 

@@ -4,7 +4,7 @@
 // vertices) to a copy in memory, then Upload sends them all in one glBufferSubData into a buffer kept at its
 // capacity from frame to frame, so the driver allocates nothing per frame. A frame that needs more makes the
 // buffer grow to twice its size (or to what the frame needs, if more), once; it never shrinks.
-#include <GL/glew.h>
+#include "engine/Window/Gl.h"
 
 #include <cstddef>
 #include <cstdint>

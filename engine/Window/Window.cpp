@@ -1,6 +1,5 @@
 #include "engine/Window/Window.h"
 
-#include <GL/glew.h>
 #include <SDL.h>
 #include <dlfcn.h>
 
@@ -10,11 +9,13 @@
 #include <utility>
 #include <unordered_set>
 
+#include "engine/AppDirectories.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Screen.h"
 #include "engine/Render/DrawList.h"
 #include "engine/Render/MeshNames.h"
+#include "engine/Window/Gl.h"
 #include "engine/Window/GlRenderer.h"
 #include "engine/Window/TextRenderer.h"
 
@@ -30,7 +31,8 @@ std::string KeyName(SDL_Keycode k) {
     if (k >= SDLK_F1 && k <= SDLK_F12) return "F" + std::to_string(1 + (k - SDLK_F1));
     switch (k) {
         case SDLK_SPACE: return "Space";
-        case SDLK_ESCAPE: return "Escape";
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return "Escape";  // a phone's back button does what Escape does
         case SDLK_RETURN: return "Return";
         case SDLK_KP_ENTER: return "KeypadEnter";
         case SDLK_TAB: return "Tab";
@@ -70,15 +72,7 @@ SavePng PngWriter() {
 
 }  // namespace
 
-std::vector<std::string> DefaultFonts(const std::filesystem::path& assetsDir) {
-    std::vector<std::string> fonts;
-    std::error_code ec;
-    const auto main = assetsDir / "Fonts" / "FontMain-CN.ttf";
-    if (std::filesystem::exists(main, ec)) fonts.push_back(main.string());
-    const char* noto = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
-    if (std::filesystem::exists(noto, ec)) fonts.push_back(std::string(noto) + "#2");
-    return fonts;
-}
+std::vector<std::string> DefaultFonts(const std::filesystem::path& assetsDir) { return PlatformFonts(assetsDir); }
 
 // ---- the window ---------------------------------------------------------------------------------------------
 
@@ -89,6 +83,9 @@ struct Window::Impl {
     SDL_GLContext context = nullptr;
     bool vsync = false;
     bool applyingResize = false;
+    // Where the application stands with the player: a phone's background, a desktop window minimised or without
+    // focus. Focus is taken as had until the window says otherwise (a hidden window never gets it).
+    bool background = false, minimised = false, focused = true;
     std::unordered_set<std::string> heldKeys;
     std::map<SDL_FingerID, int> fingers;  // a finger on the touch screen -> its pointer (1 and up)
     std::unique_ptr<GlRenderer> renderer;
@@ -101,6 +98,9 @@ struct Window::Impl {
     glm::vec2 TouchToScreen(float x, float y) const;
     void Touch(const SDL_TouchFingerEvent& e, Uint32 type);
     void ReleaseKeys();
+    bool Away() const { return background || minimised; }
+    // Tells the engine when the player has left or come back.
+    void UpdatePresence() { engine.SetApplicationPaused(background || minimised || !focused); }
 };
 
 Window::Impl::~Impl() {
@@ -116,11 +116,18 @@ Window::Impl::~Impl() {
 
 void Window::Impl::CreateContext() {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // On a phone: the back button comes as a key (SDLK_AC_BACK) instead of closing the activity, and the loop goes
+    // on while the app is in the background, so it hears that at once (the sound is held, the preferences saved)
+    // rather than after it is back; it draws nothing meanwhile (Away). No effect on a desktop.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_SetHint(SDL_HINT_ANDROID_BLOCK_ON_PAUSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw WindowError(std::string("no display to open the window on (") + SDL_GetError() + ")");
+    const bool es = options.api == WindowOptions::Api::Es;
+    const char* api = es ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the window only receives finished frames
     const Screen& screen = engine.GetScreen();
@@ -131,14 +138,19 @@ void Window::Impl::CreateContext() {
                               screen.Height(), flags);
     if (!window) throw WindowError(std::string("the window cannot be created (") + SDL_GetError() + ")");
     context = SDL_GL_CreateContext(window);
-    if (!context) throw WindowError(std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")");
+    if (!context) throw WindowError(std::string("no ") + api + " context (" + SDL_GetError() + ")");
     SDL_GL_MakeCurrent(window, context);
+#if !VELORA_GL_ES_ONLY
     glewExperimental = GL_TRUE;
     if (GLenum err = glewInit(); err != GLEW_OK)
         throw WindowError(std::string("OpenGL functions cannot be loaded (") +
                           reinterpret_cast<const char*>(glewGetErrorString(err)) + ")");
+#endif
     while (glGetError() != GL_NO_ERROR) {
     }  // glewInit on a core context leaves an invalid-enum error behind
+    if ((CurrentGlApi() == GlApi::Es) != es)
+        throw WindowError(std::string("asked for an ") + api + " context, got " +
+                          reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     vsync = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
 }
@@ -265,8 +277,28 @@ bool Window::PumpEvents() {
                 input.QueuePointerButton(button, e.type == SDL_MOUSEBUTTONDOWN);
                 break;
             }
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND:
+                m->ReleaseKeys();
+                m->background = true;
+                m->UpdatePresence();
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                m->background = false;
+                m->UpdatePresence();
+                break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) m->ReleaseKeys();
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_LOST: m->focused = false; break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: m->focused = true; break;
+                    case SDL_WINDOWEVENT_MINIMIZED: m->minimised = true; break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED: m->minimised = false; break;
+                    default: break;
+                }
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                    m->ReleaseKeys();
+                m->UpdatePresence();
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
                     !(SDL_GetWindowFlags(m->window) & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
                     // The player resized the window: the screen follows, and the UI lays itself out again.
@@ -297,6 +329,8 @@ void Window::Present() {
 
 bool Window::VsyncActive() const { return m->vsync; }
 
+bool Window::Away() const { return m->Away(); }
+
 void Window::Size(int& width, int& height) const { SDL_GetWindowSize(m->window, &width, &height); }
 
 std::vector<std::uint8_t> Window::ReadPixels(int& width, int& height) const { return m->renderer->ReadPixels(width, height); }
@@ -322,6 +356,11 @@ const RenderStats& Window::Stats() const { return m->renderer->Stats(); }
 const DrawList& Window::LastDrawList() const { return m->list; }
 
 std::string Window::RendererName() const { return m->renderer->Name(); }
+
+std::string Window::GlVersion() const {
+    const GLubyte* version = glGetString(GL_VERSION);
+    return version ? reinterpret_cast<const char*>(version) : "";
+}
 
 void Window::PreloadModels() {
     std::vector<std::string> names;

@@ -1,7 +1,7 @@
 #pragma once
-// The game's window: an SDL2 window with an OpenGL 3.3 core context that draws the engine's scene and UI, feeds
-// the keyboard, mouse and touch screen into the engine's input (each finger a pointer of its own), and follows the
-// screen's resolution and full-screen requests.
+// The game's window: an SDL2 window with an OpenGL 3.3 core or an OpenGL ES 3.0 context that draws the engine's
+// scene and UI, feeds the keyboard, mouse and touch screen into the engine's input (each finger a pointer of its
+// own), and follows the screen's resolution and full-screen requests.
 // Nothing of SDL or OpenGL shows here, so the engine and headless runs need neither a display nor these headers.
 //
 // Drawing goes into an off-screen frame of the window's size and is copied to the window when presented; a
@@ -30,6 +30,8 @@ struct WindowOptions {
     std::string title = "Velora";
     bool visible = true;  // a hidden window still draws (screenshots, benchmarks)
     bool vsync = true;    // present at the display's refresh
+    // The context asked for: OpenGL 3.3 core, or OpenGL ES 3.0 as on a phone (the same renderer draws on both).
+    enum class Api { Core, Es } api = Api::Core;
     // Fonts tried in order for each text: the first that has every character of it draws it. A font file may hold
     // several faces; "path#2" picks face 2.
     std::vector<std::string> fonts;
@@ -50,20 +52,27 @@ struct RenderStats {
     double modelLoadSeconds = 0.0; // the time they took, reading and upload
 };
 
-// The fonts the game draws text with: the shipped main font, then Noto Sans CJK SC when installed.
+// The fonts the game draws text with: the shipped main font, then the platform's Noto Sans CJK SC
+// (engine/AppDirectories.h).
 std::vector<std::string> DefaultFonts(const std::filesystem::path& assetsDir);
 
 class Window {
 public:
     // Opens a window of the engine's screen size. Throws WindowError saying why when there is no display, no
-    // OpenGL 3.3 or no font at all.
+    // context of the asked API (OpenGL 3.3 core or OpenGL ES 3.0) or no font at all.
     static std::unique_ptr<Window> Open(Engine& engine, const WindowOptions& options);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Sends the window's key, mouse, finger and resize events to the engine. False once the player has closed the window.
+    // Sends the window's key, mouse, finger and resize events to the engine, and tells it when the player leaves
+    // and comes back (Engine::SetApplicationPaused): a phone's app going to the background and returning to the
+    // foreground, the window minimised and restored, its focus lost and regained. A phone's back button is the
+    // Escape key. False once the player has closed the window.
     bool PumpEvents();
+    // In the background or minimised: nothing of a frame drawn now would be seen (and on a phone there is no
+    // surface to draw on).
+    bool Away() const;
     // Draws what the engine's scene and UI show now.
     void Draw();
     // Shows the frame drawn (waiting for the display's refresh with vsync).
@@ -79,8 +88,10 @@ public:
 
     const RenderStats& Stats() const;
     const DrawList& LastDrawList() const;
-    // The GL renderer's name ("llvmpipe ..." under Xvfb).
+    // The GL renderer's name ("llvmpipe ..." under Xvfb), and the context's version text ("OpenGL ES 3.2 ..." on
+    // an ES context).
     std::string RendererName() const;
+    std::string GlVersion() const;
     // Reads every model file under the assets folder's Models/ now (normally each is read when first drawn).
     void PreloadModels();
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/Package.h"
+#include "support/Emulator.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -38,7 +39,8 @@ struct PackRun {
     std::string output;  // standard output and standard error
 };
 PackRun Pack(const std::vector<std::string>& args) {
-    std::string command = Quote(VELORA_PACK_TOOL);
+    std::string command;
+    for (auto& word : support::EmulatedCommand({VELORA_PACK_TOOL})) command += (command.empty() ? "" : " ") + Quote(word);
     for (auto& a : args) command += " " + Quote(a);
     command += " 2>&1";
     PackRun run;

@@ -91,17 +91,17 @@ TEST(StartupChainRunTest, AFreshStartReachesTheGarageWithConsentAndTheNextStartS
 TEST(StartupChainRunTest, ConsentSurvivesAKillRightAfterAgreeing) {
     TempDir dir;
     const fs::path trace = dir / "trace.jsonl";
-    std::vector<std::string> argv{VELORA_BINARY, "--headless", "--realtime", "--data-dir", (dir / "data").string(),
-                                  "--trace", trace.string(), "--script", (kScripts / "consent.jsonl").string(),
-                                  "--seconds", "60"};
+    std::vector<std::string> argv = support::EmulatedCommand(
+        {VELORA_BINARY, "--headless", "--realtime", "--data-dir", (dir / "data").string(), "--trace", trace.string(),
+         "--script", (kScripts / "consent.jsonl").string(), "--seconds", "60"});
     std::vector<char*> args;
     for (auto& a : argv) args.push_back(a.data());
     args.push_back(nullptr);
     pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, VELORA_BINARY, nullptr, nullptr, args.data(), environ), 0);
-    // Killed in the frame the consent is written, or the next.
+    ASSERT_EQ(posix_spawnp(&pid, argv.front().c_str(), nullptr, nullptr, args.data(), environ), 0);
+    // Killed in the frame the consent is written, or the next (within 20 s: an emulated run starts slowly).
     bool clicked = false;
-    for (int i = 0; i < 400 && !clicked; ++i) {
+    for (int i = 0; i < 4000 && !clicked; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         clicked = ReadFile(trace).find("\"Setting.PrivacyAgree\"") != std::string::npos;
     }

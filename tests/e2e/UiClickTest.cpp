@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "support/Emulator.h"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -33,6 +35,7 @@ int RunOnFixtures(const std::vector<std::string>& args, const fs::path& dir) {
     envText.push_back("VELORA_ASSETS=" VELORA_FIXTURES_DIR "/ui/assets");
     std::vector<std::string> argvText{VELORA_BINARY};
     argvText.insert(argvText.end(), args.begin(), args.end());
+    argvText = support::EmulatedCommand(std::move(argvText));
     std::vector<char*> argv, envp;
     for (auto& a : argvText) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -44,7 +47,7 @@ int RunOnFixtures(const std::vector<std::string>& args, const fs::path& dir) {
     const fs::path err = dir / "stderr.txt";
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
-    int rc = posix_spawn(&pid, VELORA_BINARY, &actions, nullptr, argv.data(), envp.data());
+    int rc = posix_spawnp(&pid, argvText.front().c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         ADD_FAILURE() << "cannot start " << VELORA_BINARY << ": " << std::strerror(rc);

@@ -21,6 +21,7 @@
 #include "engine/Crc32.h"
 #include "engine/VersionList.h"
 #include "support/DevServerProcess.h"
+#include "support/Emulator.h"
 
 using namespace e2e;
 using testing::HasSubstr;
@@ -284,6 +285,7 @@ TEST_F(UpdatableRun, AKilledDownloadLeavesNothingTrustedAndTheNextStartCompletes
 
     std::vector<std::string> argvText{VELORA_BINARY};
     for (auto& a : Args("killed", 60)) argvText.push_back(a);
+    argvText = support::EmulatedCommand(argvText);  // a cross build's game runs through its emulator
     std::vector<char*> argv;
     for (auto& a : argvText) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -292,7 +294,7 @@ TEST_F(UpdatableRun, AKilledDownloadLeavesNothingTrustedAndTheNextStartCompletes
     for (auto& e : envText) envp.push_back(e.data());
     envp.push_back(nullptr);
     pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, VELORA_BINARY, nullptr, nullptr, argv.data(), envp.data()), 0);
+    ASSERT_EQ(posix_spawn(&pid, argvText[0].c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
     // Until the first resource is in place, while the garage scene's download is still under way.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!fs::exists(Downloaded("DataTables/Music.txt")) && std::chrono::steady_clock::now() < deadline)

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "support/Emulator.h"
+
 extern char** environ;
 
 namespace e2e {
@@ -79,7 +81,8 @@ inline std::vector<std::string> GameEnvironment() {
 }
 
 // Runs a program (found on the PATH unless the name has a slash) with these arguments; its standard output and
-// error go to files in dir. extraEnvironment adds "NAME=value" entries to the game's environment.
+// error go to files in dir. A program named by its path is one of the build's, run through the emulator of a cross
+// build (support/Emulator.h). extraEnvironment adds "NAME=value" entries to the game's environment.
 inline RunResult RunProgram(const std::string& program, const std::vector<std::string>& args, const TempDir& dir,
                             const std::vector<std::string>& extraEnvironment = {}) {
     RunResult result;
@@ -91,6 +94,7 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
 
     std::vector<std::string> argvText{program};
     argvText.insert(argvText.end(), args.begin(), args.end());
+    if (program.find('/') != std::string::npos) argvText = support::EmulatedCommand(std::move(argvText));
     std::vector<char*> argv;
     for (auto& a : argvText) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -101,7 +105,7 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
     envp.push_back(nullptr);
 
     pid_t pid = 0;
-    int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    int rc = posix_spawnp(&pid, argvText.front().c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(rc);

@@ -1,6 +1,7 @@
 // The game's window through the real binary under a virtual display (xvfb-run): screenshots of a 3D scene of
-// known colours and of a form with Chinese text, checked pixel by pixel where things must be; the clear failure
-// without a display; and the screenshot flags.
+// known colours and of a form with Chinese text, checked pixel by pixel where things must be, each on an OpenGL
+// 3.3 core context and on an OpenGL ES 3.0 one (--gl es, the phone's API), and the shipped race drawn the same on
+// both; the clear failure without a display; and the screenshot flags.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -61,14 +62,22 @@ const char* kBoxes = R"({"objects": [
      {"type": "UI.Image", "fields": {"color": [1, 1, 0, 1]}}]}]}
 ]})";
 
-class WindowTest : public ::testing::Test {
+// Each case on both contexts: the parameter is --gl's value.
+class WindowTest : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
         if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed: the window tests need a virtual display (apt-get install xvfb xauth)";
     }
+    RunResult RunWindowed(std::vector<std::string> args, const TempDir& dir, const fs::path& assets) {
+        args.insert(args.end(), {"--gl", GetParam()});
+        RunResult run = ::RunWindowed(args, dir, assets);
+        const std::string context = GetParam() == "es" ? "Window: OpenGL ES 3." : "(Core Profile)";
+        EXPECT_NE(run.err.find(context), std::string::npos) << "a context of the kind asked for\n" << run.err;
+        return run;
+    }
 };
 
-TEST_F(WindowTest, SceneScreenshotShowsTheShapesWhereTheCameraLooks) {
+TEST_P(WindowTest, SceneScreenshotShowsTheShapesWhereTheCameraLooks) {
     TempDir dir;
     MakeAssets(dir / "assets", {{"Boxes", kBoxes}});
     const fs::path png = dir / "boxes.png";
@@ -104,7 +113,7 @@ TEST_F(WindowTest, SceneScreenshotShowsTheShapesWhereTheCameraLooks) {
     EXPECT_NE(run.err.find("draw calls"), std::string::npos) << run.err;
 }
 
-TEST_F(WindowTest, FormScreenshotShowsItsChineseTextsInTheirRects) {
+TEST_P(WindowTest, FormScreenshotShowsItsChineseTextsInTheirRects) {
     TempDir dir;
     MakeAssets(dir / "assets", {{"Privacy", R"({"objects": [{"template": "UI/UIForms/PrivacyForm"}]})"}});
     const fs::path png = dir / "privacy.png";
@@ -132,7 +141,7 @@ TEST_F(WindowTest, FormScreenshotShowsItsChineseTextsInTheirRects) {
 // The network tips form as the heartbeat opens it in a real run: the desktop mini-game platform's switch sequence
 // against the developer server (a test device, so the switch is on though the region fails), then a beat and its
 // verify request both answered with status 500. --realtime lets the server's answers keep up with the frames.
-TEST_F(WindowTest, NetworkTipsFormScreenshotAfterTheNetworkIsLost) {
+TEST_P(WindowTest, NetworkTipsFormScreenshotAfterTheNetworkIsLost) {
     TempDir dir;
     e2e::WriteFile(dir / "server.json", R"({"games": {"velora-desktop": {"ok": 1, "ivc": 1, "url": "{base}region",
         "l_country": "data|country", "l_pro": "data|province", "l_city": "data|city", "l_area": "data|area",
@@ -179,7 +188,7 @@ TEST_F(WindowTest, NetworkTipsFormScreenshotAfterTheNetworkIsLost) {
     EXPECT_GE(server.RequestsTo("/custom/infoEn").size(), 1u);
 }
 
-TEST_F(WindowTest, RaceScreenshotShowsTheRoadTheCarsAndTheHud) {
+TEST_P(WindowTest, RaceScreenshotShowsTheRoadTheCarsAndTheHud) {
     TempDir dir;
     const fs::path png = dir / "race.png";
     // The shipped first level, eight seconds in: the start is over and the car is under way.
@@ -218,7 +227,7 @@ TEST_F(WindowTest, RaceScreenshotShowsTheRoadTheCarsAndTheHud) {
 
 // A boost as the player sees it: speed lines streak out over the sky, the speedometer reads a high speed at the
 // bottom middle and the coin balance shows in gold below the health.
-TEST_F(WindowTest, BoostScreenshotShowsSpeedLinesTheSpeedometerAndTheCoins) {
+TEST_P(WindowTest, BoostScreenshotShowsSpeedLinesTheSpeedometerAndTheCoins) {
     TempDir dir;
     e2e::WriteFile(dir / "boost.jsonl", "{\"at\": 1.5, \"key\": \"Space\", \"down\": true}\n"
                                          "{\"at\": 1.6, \"key\": \"Space\", \"down\": false}\n");
@@ -253,35 +262,9 @@ TEST_F(WindowTest, BoostScreenshotShowsSpeedLinesTheSpeedometerAndTheCoins) {
     EXPECT_GT(boost.Count(90, 80, 260, 125, gold), 200) << "the coin balance";
 }
 
-// The sound of a race as the mixer plays it, written by SDL's disk audio driver: music, engine, boosts, crashes
-// and near misses together never reach full scale, and the mix is not silent either.
-TEST_F(WindowTest, TheRaceMixNeverClips) {
-    TempDir dir;
-    const fs::path raw = dir / "mix.raw";
-    RunResult run = RunWindowed({"--scene", "Level1", "--autopilot", "--pref-int", "Difficulty=3", "--pref-int",
-                                 "Music=3", "--pref-float", "MusicVolume=1", "--seconds", "10"},
-                                dir, fs::path(VELORA_SOURCE_DIR) / "assets",
-                                {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + raw.string()});
-    ASSERT_EQ(run.Code(), 0) << run.Describe();
-    ASSERT_NE(run.err.find("driver disk"), std::string::npos) << "the disk driver played the mix: " << run.err;
-    const std::string bytes = e2e::ReadFile(raw);
-    const size_t samples = bytes.size() / 2;  // 16-bit stereo at 44.1 kHz
-    ASSERT_GT(samples, size_t(44100 * 2 * 5)) << "at least five seconds of sound";
-    size_t full = 0;
-    double energy = 0;
-    for (size_t i = 0; i < samples; ++i) {
-        std::int16_t v;
-        std::memcpy(&v, bytes.data() + 2 * i, 2);
-        full += (v == 32767 || v == -32768) ? 1 : 0;
-        energy += double(v) * double(v);
-    }
-    EXPECT_EQ(full, 0u) << "samples at full scale, of " << samples;
-    EXPECT_GT(std::sqrt(energy / double(samples)), 1000.0) << "a mix that can be heard";
-}
-
 // The garage as a player sees it: the coin balance and prices in gold, the upgrade bars filled to the bought
 // levels, the show car on the turntable, and a locked car under its padlock with its price and the buy button.
-TEST_F(WindowTest, GarageScreenshotShowsTheCarTheBarsAndTheLock) {
+TEST_P(WindowTest, GarageScreenshotShowsTheCarTheBarsAndTheLock) {
     const fs::path assets = fs::path(VELORA_SOURCE_DIR) / "assets";
     auto gold = [](Rgb c) { return c.r > 200 && c.g > 150 && c.g < 230 && c.b < 120; };
     auto red = [](Rgb c) { return c.r > 170 && c.g < 110 && c.b < 110; };
@@ -328,7 +311,7 @@ TEST_F(WindowTest, GarageScreenshotShowsTheCarTheBarsAndTheLock) {
 }
 
 // The level menu: a card per level with its view and its record in gold.
-TEST_F(WindowTest, LevelMenuScreenshotShowsBothLevelsWithTheirRecords) {
+TEST_P(WindowTest, LevelMenuScreenshotShowsBothLevelsWithTheirRecords) {
     TempDir dir;
     e2e::WriteFile(dir / "levels.jsonl", "{\"at\": 0.3, \"click\": \"Canvas/CarMenu/SelectButton\"}\n");
     const fs::path png = dir / "levels.png";
@@ -349,7 +332,7 @@ TEST_F(WindowTest, LevelMenuScreenshotShowsBothLevelsWithTheirRecords) {
 
 // `velora` as a player starts it: the launch scene's chain shows the privacy form first, and after consent (a
 // script click) the splash logos, the health notice and then the garage it loads itself.
-TEST_F(WindowTest, TheStartUpShowsThePrivacyFormAndReachesTheGarage) {
+TEST_P(WindowTest, TheStartUpShowsThePrivacyFormAndReachesTheGarage) {
     const fs::path assets = fs::path(VELORA_SOURCE_DIR) / "assets";
     auto blue = [](Rgb c) { return c.b > 200 && c.r < 120 && c.g > 120 && c.g < 200; };
     auto paper = [](Rgb c) { return c.r > 235 && c.g > 235 && c.b > 225; };
@@ -382,6 +365,56 @@ TEST_F(WindowTest, TheStartUpShowsThePrivacyFormAndReachesTheGarage) {
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(Gl, WindowTest, ::testing::Values("core", "es"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param == "es" ? "Es" : "Core"; });
+
+// The sound of a race as the mixer plays it, written by SDL's disk audio driver: music, engine, boosts, crashes
+// and near misses together never reach full scale, and the mix is not silent either.
+TEST(WindowRunTest, TheRaceMixNeverClips) {
+    TempDir dir;
+    const fs::path raw = dir / "mix.raw";
+    RunResult run = ::RunWindowed({"--scene", "Level1", "--autopilot", "--pref-int", "Difficulty=3", "--pref-int",
+                                 "Music=3", "--pref-float", "MusicVolume=1", "--seconds", "10"},
+                                dir, fs::path(VELORA_SOURCE_DIR) / "assets",
+                                {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + raw.string()});
+    ASSERT_EQ(run.Code(), 0) << run.Describe();
+    ASSERT_NE(run.err.find("driver disk"), std::string::npos) << "the disk driver played the mix: " << run.err;
+    const std::string bytes = e2e::ReadFile(raw);
+    const size_t samples = bytes.size() / 2;  // 16-bit stereo at 44.1 kHz
+    ASSERT_GT(samples, size_t(44100 * 2 * 5)) << "at least five seconds of sound";
+    size_t full = 0;
+    double energy = 0;
+    for (size_t i = 0; i < samples; ++i) {
+        std::int16_t v;
+        std::memcpy(&v, bytes.data() + 2 * i, 2);
+        full += (v == 32767 || v == -32768) ? 1 : 0;
+        energy += double(v) * double(v);
+    }
+    EXPECT_EQ(full, 0u) << "samples at full scale, of " << samples;
+    EXPECT_GT(std::sqrt(energy / double(samples)), 1000.0) << "a mix that can be heard";
+}
+
+// The shipped first level eight seconds in, on both contexts: the same file, pixel for pixel.
+TEST(WindowRunTest, BothContextsWriteTheSameRaceScreenshot) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed: the window tests need a virtual display (apt-get install xvfb xauth)";
+    TempDir dir;
+    const fs::path assets = fs::path(VELORA_SOURCE_DIR) / "assets";
+    std::vector<Image> images;
+    for (const char* api : {"core", "es"}) {
+        const fs::path png = dir / (std::string(api) + ".png");
+        RunResult run = RunWindowed({"--gl", api, "--scene", "Level1", "--screenshot", png.string(), "--at", "8"}, dir, assets);
+        ASSERT_EQ(run.Code(), 0) << run.Describe();
+        images.push_back(ReadPng(png));
+        ASSERT_EQ(images.back().width, 1280);
+    }
+    ASSERT_EQ(images[0].rgb.size(), images[1].rgb.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < images[0].rgb.size(); i += 3)
+        differing += images[0].rgb[i] != images[1].rgb[i] || images[0].rgb[i + 1] != images[1].rgb[i + 1] ||
+                     images[0].rgb[i + 2] != images[1].rgb[i + 2];
+    EXPECT_EQ(differing, 0u);
+}
+
 TEST(WindowRunTest, WithoutADisplayTheWindowedRunFailsInOneLine) {
     TempDir dir;
     const std::string env = "DISPLAY=";
@@ -402,7 +435,10 @@ TEST(WindowRunTest, ScreenshotFlagsAreChecked) {
     for (const Case& c : {Case{{"--at", "2"}, "velora: --at: expected --screenshot FILE with it\n"},
                           Case{{"--headless", "--screenshot", "x.png"},
                                "velora: --screenshot: needs the window, so it cannot go with --headless\n"},
-                          Case{{"--screenshot", "x.png", "--at", "-1"}, "velora: --at: expected a number of 0 or more, got '-1'\n"}}) {
+                          Case{{"--screenshot", "x.png", "--at", "-1"}, "velora: --at: expected a number of 0 or more, got '-1'\n"},
+                          Case{{"--gl", "gles"}, "velora: --gl: expected core or es, got 'gles'\n"},
+                          Case{{"--headless", "--gl", "es"},
+                               "velora: --gl: chooses the window's OpenGL, so it cannot go with --headless\n"}}) {
         std::vector<std::string> args{"--data-dir", (dir / "data").string()};
         args.insert(args.end(), c.args.begin(), c.args.end());
         RunResult run = e2e::RunVelora(args, dir);
@@ -411,7 +447,7 @@ TEST(WindowRunTest, ScreenshotFlagsAreChecked) {
     }
 }
 
-TEST_F(WindowTest, ARunThatEndsBeforeTheMomentWritesNothingAndSaysSo) {
+TEST_P(WindowTest, ARunThatEndsBeforeTheMomentWritesNothingAndSaysSo) {
     TempDir dir;
     MakeAssets(dir / "assets", {{"Boxes", kBoxes}});
     const fs::path png = dir / "late.png";

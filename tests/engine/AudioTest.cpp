@@ -339,6 +339,41 @@ TEST_F(AudioTest, TheDeviceMirrorsEveryVoice) {
     EXPECT_TRUE(audio().IsPlaying(a));
 }
 
+// Away from the player the device holds every voice where it is and one started meanwhile starts held; back, the
+// voices the game has not paused itself go on. The game's own state of each voice never changes.
+TEST_F(AudioTest, SuspendedSoundIsHeldOnTheDeviceAndGoesOnWhereItWas) {
+    DeviceLog device;
+    engine.SetAudio(std::make_unique<RecordingDevice>(device));
+    VoiceId music = audio().Play(half, {.loop = true});
+    VoiceId paused = audio().Play(half);
+    audio().Pause(paused);
+    Run(1);
+    device.calls.clear();
+
+    audio().SetSuspended(true);
+    EXPECT_TRUE(audio().Suspended());
+    VoiceId late = audio().Play(half, {.loop = true});
+    audio().Resume(paused);         // the game resumes it meanwhile: it waits for the return
+    audio().SetLoop(music, false);  // the device starts it over from where it is, held as well
+    Run(20);                        // two seconds: nothing advances, nothing ends
+    EXPECT_THAT(device.calls, ElementsAre("pause 1", "start 3 half at 0.00 loop gain 1.00 pan 0.0", "pause 3", "stop 1",
+                                          "start 1 half at 0.10 gain 1.00 pan 0.0", "pause 1"));
+    EXPECT_NEAR(audio().Time(music), 0.1, 1e-9);
+    EXPECT_TRUE(audio().IsPlaying(music));
+    EXPECT_TRUE(audio().IsPlaying(paused));
+    device.calls.clear();
+    audio().SetSuspended(true);
+    EXPECT_THAT(device.calls, testing::IsEmpty());
+
+    audio().Pause(late);
+    audio().SetSuspended(false);
+    EXPECT_THAT(device.calls, ElementsAre("resume 1", "resume 2"));
+    Run(1);
+    EXPECT_NEAR(audio().Time(music), 0.2, 1e-9);
+    EXPECT_TRUE(audio().IsPaused(late));
+    engine.SetAudio(nullptr);  // before the log goes
+}
+
 // A clip's peak is its loudest sample; the compressed formats, whose samples only the device decodes, count as
 // full scale.
 TEST(AudioClipTest, WavPeaksAreReadFromTheSamples) {

@@ -45,6 +45,7 @@ public:
     void FixedUpdate() override { ++fixedUpdates, Note("FixedUpdate"); }
     void OnDisable() override { ++disables, Note("OnDisable"); }
     void OnDestroy() override { ++destroys, Note("OnDestroy"); }
+    void OnApplicationPause(bool paused) override { Note(paused ? "Leave" : "Return"); }
 
     void Tick() {
         ++ticks;

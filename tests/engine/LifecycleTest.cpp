@@ -411,4 +411,31 @@ TEST_F(LifecycleTest, BadFrameTimesAndTimeScalesLeaveTheClocksAlone) {
     EXPECT_EQ(r->updates, 63);
 }
 
+// The application leaving the player and coming back: every enabled component of an active object hears it once,
+// in creation order, gathered before any is told (one disabled by another's callback hears nothing).
+TEST_F(LifecycleTest, LeavingAndComingBackReachEveryEnabledComponentOnce) {
+    Recorder* a = Make("A");
+    Recorder* b = Make("B");
+    Make("Off")->SetEnabled(false);
+    Make("Hidden")->GetSceneObject().SetActive(false);
+    Recorder* child = Make("Child", &b->GetSceneObject());
+    Run(1);
+    TakeJournal();
+
+    engine.SetApplicationPaused(true);
+    EXPECT_TRUE(engine.ApplicationPaused());
+    EXPECT_THAT(TakeJournal(), ElementsAre("A.Leave", "B.Leave", "Child.Leave"));
+    engine.SetApplicationPaused(true);
+    EXPECT_THAT(TakeJournal(), IsEmpty()) << "no second time";
+    Run(1);
+    EXPECT_THAT(TakeJournal(), ElementsAre("A.FixedUpdate", "B.FixedUpdate", "Child.FixedUpdate", "A.Update", "B.Update",
+                                           "Child.Update"))
+        << "frames go on";
+
+    a->actions["Return"] = [&](Recorder&) { child->SetEnabled(false); };
+    engine.SetApplicationPaused(false);
+    EXPECT_FALSE(engine.ApplicationPaused());
+    EXPECT_THAT(TakeJournal(), ElementsAre("A.Return", "Child.OnDisable", "B.Return"));
+}
+
 }  // namespace

@@ -32,6 +32,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/Emulator.h"
+
 extern char** environ;
 
 namespace devtest {
@@ -164,6 +166,7 @@ private:
     void Start(int port) {
         std::vector<std::string> argvText{m_binary, "--port", std::to_string(port), "--request-log", RequestLogFile().string()};
         argvText.insert(argvText.end(), m_args.begin(), m_args.end());
+        argvText = support::EmulatedCommand(std::move(argvText));
         std::vector<char*> argv;
         for (auto& a : argvText) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -173,7 +176,7 @@ private:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-        const int rc = ::posix_spawn(&m_pid, m_binary.c_str(), &actions, nullptr, argv.data(), environ);
+        const int rc = ::posix_spawnp(&m_pid, argvText.front().c_str(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         ::close(pipeFds[1]);
         if (rc != 0) {

@@ -1,6 +1,7 @@
-// The window in the test process, on the display the test runs with (a virtual one under ctest): the keyboard
-// and mouse reaching input and widgets, sprites the right way up, particles and the open dropdown list drawn,
-// the screen's resolution acting on the window, and draw calls that stay flat as the road grows.
+// The window in the test process, on the display the test runs with (a virtual one under ctest), each case on an
+// OpenGL 3.3 core context and on an OpenGL ES 3.0 one (the phone's): the keyboard and mouse reaching input and
+// widgets, sprites the right way up, particles and the open dropdown list drawn, the screen's resolution acting on
+// the window, and draw calls that stay flat as the road grows; and both contexts drawing the same pixels.
 #include <SDL.h>
 
 #include <gmock/gmock.h>
@@ -8,6 +9,8 @@
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
+#include <set>
 
 #include "engine/Engine.h"
 #include "engine/Render/Camera.h"
@@ -35,19 +38,41 @@ struct Pixel {
     int r, g, b;
 };
 
-class WindowTest : public ::testing::Test {
+using Api = engine::WindowOptions::Api;
+
+bool HaveDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    return display && *display;
+}
+
+std::unique_ptr<engine::Engine> MakeEngine() {
+    engine::EngineOptions o;
+    o.assetsDir = VELORA_SOURCE_DIR "/assets";
+    o.resourceDirs = {o.assetsDir};
+    return std::make_unique<engine::Engine>(o);
+}
+
+std::unique_ptr<engine::Window> OpenWindow(engine::Engine& engine, Api api, bool visible = false) {
+    engine::WindowOptions w;
+    w.visible = visible;
+    w.vsync = false;
+    w.api = api;
+    return engine::Window::Open(engine, w);
+}
+
+// One connection to the display while a test opens windows one after another: Xvfb starts afresh whenever its last
+// client leaves, and refuses connections meanwhile.
+struct DisplayConnection {
+    DisplayConnection() { SDL_InitSubSystem(SDL_INIT_VIDEO); }
+    ~DisplayConnection() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+};
+
+class WindowTest : public ::testing::TestWithParam<Api> {
 protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) GTEST_SKIP() << "no display (DISPLAY is not set) and no xvfb-run to make one";
-        engine::EngineOptions o;
-        o.assetsDir = VELORA_SOURCE_DIR "/assets";
-        o.resourceDirs = {o.assetsDir};
-        engine = std::make_unique<engine::Engine>(o);
-        engine::WindowOptions w;
-        w.visible = false;
-        w.vsync = false;
-        window = engine::Window::Open(*engine, w);
+        if (!HaveDisplay()) GTEST_SKIP() << "no display (DISPLAY is not set) and no xvfb-run to make one";
+        engine = MakeEngine();
+        window = OpenWindow(*engine, GetParam());
     }
     void TearDown() override {
         window.reset();
@@ -126,7 +151,7 @@ protected:
     int width = 0, drawn = 0, frameSeen = -1;
 };
 
-TEST_F(WindowTest, KeysAndTheMouseReachInputAndWidgets) {
+TEST_P(WindowTest, KeysAndTheMouseReachInputAndWidgets) {
     SceneObject* canvas = Canvas();
     auto* button = Widget<engine::Button>(canvas, {200, 520}, {200, 80});  // 200 px from the left, 200 from the top
     int clicks = 0;
@@ -169,7 +194,7 @@ TEST_F(WindowTest, KeysAndTheMouseReachInputAndWidgets) {
 // Two fingers on the touch screen, as SDL delivers them to the window: each is a pointer of its own, so one holds
 // a steering control while the other presses a button that acts on the press; the mouse SDL makes of a finger is
 // not taken for another pointer.
-TEST_F(WindowTest, TwoFingersHoldTwoControlsAtOnce) {
+TEST_P(WindowTest, TwoFingersHoldTwoControlsAtOnce) {
     SceneObject* canvas = Canvas();
     auto* steer = Widget<engine::HoldButton>(canvas, {128, 144}, {200, 200});   // the lower left
     auto* boost = Widget<engine::HoldButton>(canvas, {1152, 144}, {200, 200});  // the lower right
@@ -214,7 +239,7 @@ TEST_F(WindowTest, TwoFingersHoldTwoControlsAtOnce) {
 }
 
 // A camera's speed lines are drawn over its picture while it has any, and not at all at 0.
-TEST_F(WindowTest, SpeedLinesStreakOverTheCamerasPicture) {
+TEST_P(WindowTest, SpeedLinesStreakOverTheCamerasPicture) {
     SceneObject* eye = engine->CreateObject("Eye");
     auto* camera = eye->AddComponent<engine::Camera>();
     camera->backgroundColor = {0, 0, 0, 1};
@@ -236,7 +261,7 @@ TEST_F(WindowTest, SpeedLinesStreakOverTheCamerasPicture) {
     EXPECT_EQ(At(640, 360).r, 0) << "the middle of the view stays clear";
 }
 
-TEST_F(WindowTest, SpritesStandUprightAndGroupsAndTintsShow) {
+TEST_P(WindowTest, SpritesStandUprightAndGroupsAndTintsShow) {
     // A 2 × 2 texture, rows from the top: red, green / blue, white.
     auto texture = std::make_shared<engine::Texture>();
     texture->width = texture->height = 2;
@@ -261,7 +286,7 @@ TEST_F(WindowTest, SpritesStandUprightAndGroupsAndTintsShow) {
     EXPECT_NEAR(At(900, 200).r, 99, 3);
 }
 
-TEST_F(WindowTest, ParticlesAndTheOpenListAreDrawn) {
+TEST_P(WindowTest, ParticlesAndTheOpenListAreDrawn) {
     SceneObject* eye = engine->CreateObject("Eye");
     eye->GetTransform().SetLocalPosition({0, 0, -10});
     eye->AddComponent<engine::Camera>()->backgroundColor = {0, 0, 0, 1};
@@ -291,7 +316,7 @@ TEST_F(WindowTest, ParticlesAndTheOpenListAreDrawn) {
     EXPECT_EQ(At(905, 100).b, 255) << "the dropdown itself";
 }
 
-TEST_F(WindowTest, TheScreensResolutionActsOnTheWindow) {
+TEST_P(WindowTest, TheScreensResolutionActsOnTheWindow) {
     engine->GetScreen().SetResolution(800, 600, false);
     SDL_PumpEvents();
     int w = 0, h = 0;
@@ -307,13 +332,10 @@ TEST_F(WindowTest, TheScreensResolutionActsOnTheWindow) {
 
 // What a shown window shows after Present is the frame a screenshot reads, pixel for pixel: a frame drawn on,
 // which is copied, and a frame that is only its background colour, which is cleared on the window instead.
-TEST_F(WindowTest, AShownWindowShowsTheFramePixelForPixel) {
+TEST_P(WindowTest, AShownWindowShowsTheFramePixelForPixel) {
     SDL_InitSubSystem(SDL_INIT_VIDEO);  // one display connection throughout: Xvfb starts afresh when the last goes
     window.reset();
-    engine::WindowOptions w;
-    w.visible = true;
-    w.vsync = false;
-    window = engine::Window::Open(*engine, w);
+    window = OpenWindow(*engine, GetParam(), true);
     const std::string renderer = window->RendererName();
     if (renderer.find("llvmpipe") == std::string::npos && renderer.find("softpipe") == std::string::npos) {
         window.reset();
@@ -368,7 +390,7 @@ TEST_F(WindowTest, AShownWindowShowsTheFramePixelForPixel) {
 
 // A frame's instances, particles and UI vertices go through one buffer that keeps its size from frame to frame and
 // doubles when a frame needs more.
-TEST_F(WindowTest, TheFramesDataGoesThroughOneBufferThatOnlyGrowsWhenItMust) {
+TEST_P(WindowTest, TheFramesDataGoesThroughOneBufferThatOnlyGrowsWhenItMust) {
     SceneObject* eye = engine->CreateObject("Eye");
     eye->GetTransform().SetLocalPosition({0, 0, -30});
     eye->AddComponent<engine::Camera>();
@@ -395,7 +417,7 @@ TEST_F(WindowTest, TheFramesDataGoesThroughOneBufferThatOnlyGrowsWhenItMust) {
     EXPECT_EQ(window->Stats().meshInstances, 4000u);
 }
 
-TEST_F(WindowTest, DrawCallsStayFlatAsTheRoadGrows) {
+TEST_P(WindowTest, DrawCallsStayFlatAsTheRoadGrows) {
     SceneObject* eye = engine->CreateObject("Eye");
     auto* camera = eye->AddComponent<engine::Camera>();
     camera->farClipPlane = 300;
@@ -427,6 +449,81 @@ TEST_F(WindowTest, DrawCallsStayFlatAsTheRoadGrows) {
     }
     EXPECT_THAT(calls, ::testing::Each(calls.front()));
     EXPECT_LE(calls.front(), 5);  // two shapes, the button's quad and its text
+}
+
+INSTANTIATE_TEST_SUITE_P(Gl, WindowTest, ::testing::Values(Api::Core, Api::Es),
+                         [](const ::testing::TestParamInfo<Api>& info) { return info.param == Api::Es ? "Es" : "Core"; });
+
+TEST(WindowApiTest, TheContextIsTheOneAskedFor) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no display (DISPLAY is not set) and no xvfb-run to make one";
+    const DisplayConnection display;
+    auto engine = MakeEngine();
+    EXPECT_THAT(OpenWindow(*engine, Api::Es)->GlVersion(), ::testing::StartsWith("OpenGL ES 3."));
+    EXPECT_THAT(OpenWindow(*engine, Api::Core)->GlVersion(), ::testing::Not(::testing::HasSubstr("ES")));
+}
+
+// One scene of every kind of thing the renderer draws (lit and transparent shapes of each mesh, particles, a
+// sprite, a tinted quad and Chinese text), drawn on a core and on an ES context: the same pixels, every one.
+TEST(WindowApiTest, BothContextsDrawTheSamePixels) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no display (DISPLAY is not set) and no xvfb-run to make one";
+    const DisplayConnection display;
+    auto draw = [](Api api, int& width, int& height) {
+        auto engine = MakeEngine();
+        auto window = OpenWindow(*engine, api);
+        SceneObject* eye = engine->CreateObject("Eye");
+        eye->GetTransform().SetLocalPosition({0, 2, -8});
+        eye->GetTransform().SetLocalEulerAngles({10, 0, 0});
+        auto* camera = eye->AddComponent<engine::Camera>();
+        camera->backgroundColor = {0.2f, 0.31f, 0.5f, 1};
+        camera->farClipPlane = 14;  // the far shapes in the fog
+        for (int i = 0; i < 8; ++i) {
+            auto* r = engine->CreateObject("Shape")->AddComponent<engine::MeshRenderer>();
+            r->mesh = std::array{"Box", "Sphere", "Cylinder", "Plane"}[size_t(i % 4)];
+            r->GetTransform().SetLocalPosition({float(i) * 1.2f - 4.f, 0, float(i % 3) * 2.f});
+            r->GetTransform().SetLocalEulerAngles({float(i) * 20.f, float(i) * 35.f, 0});
+            r->color = {0.9f, 0.12f * float(i), 0.3f, i % 3 == 2 ? 0.5f : 1.f};
+        }
+        auto* sparks = engine->CreateObject("Sparks")->AddComponent<engine::ParticleSystem>();
+        sparks->startSpeed = 0;
+        sparks->startSize = 1.5f;
+        sparks->startColor = sparks->endColor = {1, 0.6f, 0.1f, 0.8f};
+        SceneObject* canvas = engine->CreateObject("Canvas");
+        canvas->AddComponent<engine::RectTransform>();
+        canvas->AddComponent<engine::Canvas>();
+        auto widget = [&](glm::vec2 centre, glm::vec2 size) {
+            SceneObject* o = engine->CreateObject("Widget", canvas);
+            auto* rt = o->AddComponent<engine::RectTransform>();
+            rt->anchoredPosition = centre - glm::vec2(640, 360);
+            rt->sizeDelta = size;
+            return o;
+        };
+        auto texture = std::make_shared<engine::Texture>();
+        texture->width = texture->height = 2;
+        texture->pixels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
+        widget({150, 600}, {160, 160})->AddComponent<engine::Image>()->SetSprite(engine::Sprite::Create(texture, {0, 0, 2, 2}));
+        widget({400, 600}, {120, 120})->AddComponent<engine::Image>()->color = {1, 1, 0, 0.5f};
+        auto* label = widget({900, 650}, {500, 80})->AddComponent<engine::Text>();
+        label->text = "距离 1234 m";
+        label->fontSize = 40;
+        engine->Frame(1.0 / 60);
+        window->Draw();
+        return window->ReadPixels(width, height);
+    };
+    int coreWidth = 0, coreHeight = 0, esWidth = 0, esHeight = 0;
+    const std::vector<std::uint8_t> core = draw(Api::Core, coreWidth, coreHeight);
+    const std::vector<std::uint8_t> es = draw(Api::Es, esWidth, esHeight);
+    ASSERT_EQ(coreWidth, esWidth);
+    ASSERT_EQ(coreHeight, esHeight);
+    ASSERT_EQ(core.size(), es.size());
+    size_t differing = 0, colours = 0;
+    std::set<std::uint32_t> seen;
+    for (size_t i = 0; i < core.size(); i += 4) {
+        differing += std::memcmp(&core[i], &es[i], 3) != 0;
+        if (seen.size() < 1000) seen.insert(std::uint32_t(core[i]) << 16 | std::uint32_t(core[i + 1]) << 8 | core[i + 2]);
+    }
+    colours = seen.size();
+    EXPECT_GT(colours, 100u) << "the scene is drawn: shading, fog, particles, text";
+    EXPECT_EQ(differing, 0u) << "of " << core.size() / 4 << " pixels";
 }
 
 }  // namespace
